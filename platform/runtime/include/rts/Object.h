@@ -545,7 +545,7 @@ __attribute__((noinline, visibility("hidden"))) inline void free_objects(Object*
 // finished here without saving registers, as long as no more than one reference dies with each
 // that has references of its own. That one is freed next here when it is of these shapes too (an
 // evaluated list tail and its cell die together), else it and anything else go on in free_objects.
-__attribute__((noinline, visibility("hidden"))) inline void free_object(Object* o) {
+__attribute__((noinline, visibility("hidden"), aligned(64))) inline void free_object(Object* o) {
     AllocCache* const c = tls_alloc;
     const bool sole = sole_thread();
     for (;;) {
@@ -566,7 +566,10 @@ __attribute__((noinline, visibility("hidden"))) inline void free_object(Object* 
             }
             cls = detail::fields_class(2 + (shape >> 24));
         } else if ((shape & detail::kNotLeafCon) == 0) {
-            cls = detail::fields_class(shape >> 24);  // nothing to release
+            // Nothing to release, so nothing follows it.
+            cls = detail::fields_class(shape >> 24);
+            if (RTS_UNLIKELY(!push_if_room(c, cls, o))) return give_back_cold(o, cls, nullptr);
+            return;
         } else if ((cls = detail::evaluated_thunk_class(o, shape)) != 0) {
             if (detail::release_ref(c, as_thunk(o)->result, sole, next, second) == detail::Left::compact)
                 return free_object_cold(o);
