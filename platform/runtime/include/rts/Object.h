@@ -526,8 +526,7 @@ __attribute__((noinline, visibility("hidden"))) inline void free_objects(Object*
             if (release_ref(c, as_thunk(o)->result, sole, next, second) == Left::compact) break;
         } else if ((cls = leaf_class(o)) != 0) {
             // Nothing to release, so nothing follows it.
-            if (RTS_UNLIKELY(!push_if_room(c, cls, o))) return give_back_cold(o, cls, nullptr);
-            return;
+            return push_free_block(c, cls, o);
         } else {
             break;
         }
@@ -567,9 +566,7 @@ __attribute__((noinline, visibility("hidden"), aligned(64))) inline void free_ob
             cls = detail::fields_class(2 + (shape >> 24));
         } else if ((shape & detail::kNotLeafCon) == 0) {
             // Nothing to release, so nothing follows it.
-            cls = detail::fields_class(shape >> 24);
-            if (RTS_UNLIKELY(!push_if_room(c, cls, o))) return give_back_cold(o, cls, nullptr);
-            return;
+            return push_free_block(c, detail::fields_class(shape >> 24), o);
         } else if ((cls = detail::evaluated_thunk_class(o, shape)) != 0) {
             if (detail::release_ref(c, as_thunk(o)->result, sole, next, second) == detail::Left::compact)
                 return free_object_cold(o);
