@@ -27,6 +27,8 @@
 #include "VUX/Num/Integer.h"
 #include "random_limbs.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -24,6 +24,8 @@
 #include "VUX/Internal/TH/Syntax.h"
 #include "rts/Stack.h"
 
+using namespace vux;
+
 namespace {
 
 namespace S = VUX::Internal::TH::Syntax;

@@ -18,6 +18,8 @@
 #include "VUX/Num/Integer.h"
 #include "rts/Stack.h"
 
+using namespace vux;
+
 namespace {
 
 namespace L = VUX::Boot::TH::PprLib;

@@ -7,6 +7,8 @@
 #include "VUX/Internal/Base.h"
 #include "runtime_bench.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

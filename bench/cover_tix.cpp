@@ -23,6 +23,8 @@
 #include "VUX/Types.h"
 #include "rts/Stack.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

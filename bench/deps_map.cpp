@@ -8,6 +8,8 @@
 #include "VUX/Classes.h"
 #include "runtime_bench.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

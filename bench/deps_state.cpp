@@ -6,6 +6,8 @@
 #include "VUX/Tuple.h"
 #include "runtime_bench.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

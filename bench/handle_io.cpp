@@ -21,6 +21,8 @@
 #include "VUX/Types.h"
 #include "runtime_bench.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace VUX::Internal;

@@ -9,6 +9,8 @@
 #include "VUX/Integer/GMP/Internals.h"
 #include "random_limbs.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -16,6 +16,8 @@
 #include "VUX/Internal/List.h"
 #include "rts/Stack.h"
 
+using namespace vux;
+
 namespace {
 
 namespace D = Text::PrettyPrint::Annotated::Drovane;

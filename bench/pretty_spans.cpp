@@ -9,6 +9,8 @@
 #include "Text/PrettyPrint/Annotated/Drovane/Surface.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 namespace {
 
 namespace D = Text::PrettyPrint::Annotated::Drovane;

@@ -11,6 +11,8 @@
 #include "VUX/CString.h"
 #include "VUX/Classes.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

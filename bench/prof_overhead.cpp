@@ -18,6 +18,8 @@
 #include "VUX/Classes.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace VUX::Types;

@@ -9,6 +9,8 @@
 
 #include "VUX/Num/BigNat.h"
 
+using namespace vux;
+
 inline std::vector<mp_limb_t> random_limbs(size_t n, unsigned seed) {
     std::mt19937_64 gen(seed);
     std::vector<mp_limb_t> v(n);

@@ -22,6 +22,8 @@
 #include "VUX/Internal/Show.h"
 #include "rts/Stack.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -8,6 +8,8 @@
 #include "rts/rts.h"
 #include "runtime_bench.h"
 
+using namespace vux;
+
 namespace {
 
 constinit const rts::StaticNullary nil{0};

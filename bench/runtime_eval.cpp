@@ -5,6 +5,8 @@
 #include "rts/rts.h"
 #include "runtime_bench.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -14,6 +14,8 @@
 #include "VUX/Types.h"
 #include "runtime_bench.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -10,6 +10,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 namespace {
 
 std::vector<double> values() {

@@ -21,6 +21,8 @@
 #include "VUX/Types.h"
 #include "rts/Cover.h"
 
+using namespace vux;
+
 namespace {
 
 namespace Mix = Trace::Cover::Mix;

@@ -11,6 +11,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/TH/Syntax.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace VUX::Internal::TH::Syntax;

@@ -77,7 +77,7 @@ TempDirectory::~TempDirectory() {
 
 }  // namespace vux::testing
 
-namespace rts {
+namespace vux::rts {
 void PrintTo(const Value& v, std::ostream* os) {
     if (!v) {
         *os << "<null>";
@@ -87,4 +87,4 @@ void PrintTo(const Value& v, std::ostream* os) {
     *os << kinds[static_cast<int>(v->kind)] << "@" << static_cast<const void*>(v.get());
     if (v->kind == Kind::Con) *os << " tag " << int(v->tag);
 }
-}  // namespace rts
+}  // namespace vux::rts

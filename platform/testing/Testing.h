@@ -64,7 +64,7 @@ class TempDirectory {
 
 }  // namespace vux::testing
 
-namespace rts {
+namespace vux::rts {
 // Shows values in test failures by their address and kind.
 void PrintTo(const Value& v, std::ostream* os);
-}  // namespace rts
+}  // namespace vux::rts

@@ -3,6 +3,8 @@
 
 #include "VUX/Num/Integer.h"
 
+using namespace vux;
+
 using namespace VUX::Num::Integer;
 
 int main() {

@@ -6,6 +6,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/TH/Syntax.h"
 
+using namespace vux;
+
 namespace S = VUX::Internal::TH::Syntax;
 namespace Ppr = VUX::Boot::TH::Ppr;
 

@@ -4,6 +4,8 @@
 
 #include "Data/ByteString.h"
 
+using namespace vux;
+
 namespace B = Data::ByteString;
 
 int main() {

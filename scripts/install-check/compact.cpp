@@ -11,6 +11,8 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 namespace C = VUX::Compact;
 namespace S = VUX::Compact::Serialized;
 using rts::Value;

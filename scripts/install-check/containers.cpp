@@ -5,6 +5,8 @@
 #include "VUX/Classes.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 using namespace VUX::Types;
 
 int main() {

@@ -6,6 +6,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 namespace U = Trace::Cover::Util;
 using VUX::Internal::List::fromValues;
 

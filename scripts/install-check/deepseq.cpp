@@ -4,6 +4,8 @@
 #include "Control/DeepSeq.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 using namespace VUX::Types;
 
 int main() {

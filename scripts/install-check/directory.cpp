@@ -7,6 +7,8 @@
 #include "System/Directory.h"
 #include "VUX/Internal/List.h"
 
+using namespace vux;
+
 using VUX::Internal::List::fromUtf8;
 
 int main() {

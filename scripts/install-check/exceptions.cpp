@@ -7,6 +7,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 namespace IO = VUX::Internal::IO;
 namespace Ex = VUX::Internal::Exception;
 namespace C = Control::Monad::Catch;

@@ -4,6 +4,8 @@
 #include "VUX/Num/Natural.h"
 #include "VUX/TypeNats/Experimental.h"
 
+using namespace vux;
+
 using namespace VUX::TypeNats::Experimental;
 
 int main() {

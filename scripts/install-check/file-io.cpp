@@ -9,6 +9,8 @@
 #include "System/OsString.h"
 #include "VUX/Internal/IO.h"
 
+using namespace vux;
+
 int main() {
     namespace File = System::File::OsPath;
     char dir[] = "/tmp/vux-consumer-XXXXXX";

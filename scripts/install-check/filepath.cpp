@@ -6,6 +6,8 @@
 #include "System/FilePath/Posix.h"
 #include "VUX/Internal/List.h"
 
+using namespace vux;
+
 namespace F = System::FilePath::Posix;
 using VUX::Internal::List::fromUtf8;
 using VUX::Internal::List::toUtf8;

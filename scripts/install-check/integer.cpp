@@ -5,6 +5,8 @@
 #include "VUX/Integer/GMP/Internals.h"
 #include "VUX/Num/Integer.h"
 
+using namespace vux;
+
 using namespace VUX::Integer::GMP::Internals;
 using VUX::Num::Integer::integerFromInt_hash;
 using VUX::Num::Integer::integerToInt_hash;

@@ -6,6 +6,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Show.h"
 
+using namespace vux;
+
 using namespace VUX::Internal;
 
 int main() {

@@ -6,6 +6,8 @@
 #include "System/OsString.h"
 #include "VUX/Internal/List.h"
 
+using namespace vux;
+
 namespace O = System::OsString;
 using VUX::Internal::List::fromUtf8;
 using VUX::Internal::List::toUtf8;

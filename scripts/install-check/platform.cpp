@@ -5,6 +5,8 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Platform/ArchOS.h"
 
+using namespace vux;
+
 using namespace VUX::Platform::ArchOS;
 
 namespace {

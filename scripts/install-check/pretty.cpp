@@ -5,6 +5,8 @@
 #include "Text/PrettyPrint/Drovane.h"
 #include "VUX/Internal/List.h"
 
+using namespace vux;
+
 namespace P = Text::PrettyPrint::Drovane;
 using VUX::Internal::List::fromUtf8;
 using VUX::Internal::List::toUtf8;

@@ -6,6 +6,8 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
+using namespace vux;
+
 using namespace VUX::Types;
 
 static rts::Value from_to(int64_t from, int64_t to) {

@@ -3,6 +3,8 @@
 
 #include "rts/rts.h"
 
+using namespace vux;
+
 int main() {
     int runs = 0;
     rts::Value answer = rts::delay([&runs] {

@@ -5,6 +5,8 @@
 #include "Data/Time/Calendar.h"
 #include "VUX/Num/Integer.h"
 
+using namespace vux;
+
 namespace C = Data::Time::Calendar;
 
 int main() {

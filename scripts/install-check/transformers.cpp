@@ -4,6 +4,8 @@
 #include "Control/Monad/Trans/State/Strict.h"
 #include "VUX/Internal/IO.h"
 
+using namespace vux;
+
 using namespace VUX::Types;
 namespace Base = VUX::Internal::Base;
 namespace S = Control::Monad::Trans::State::Strict;

@@ -6,6 +6,8 @@
 #include "System/Posix/Files.h"
 #include "System/Posix/Process.h"
 
+using namespace vux;
+
 int main() {
     int32_t pid = System::Posix::Process::processId();
     std::printf("consumer of unix: process %d, standard mode %o\n", pid,

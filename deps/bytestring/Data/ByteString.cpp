@@ -12,7 +12,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace Data::ByteString {
+namespace vux::Data::ByteString {
 
 using VUX::Types::Nil;
 
@@ -196,4 +196,4 @@ constinit const VUX::Record::Static<VUX::Internal::Show::C_Show_class> inst_Show
     VUX::Record::fn<&VUX::Internal::Show::default_show, &inst_Show_ByteString_closure>,
     VUX::Record::fn<&VUX::Internal::Show::default_showList, &inst_Show_ByteString_closure>};
 
-}  // namespace Data::ByteString
+}  // namespace vux::Data::ByteString

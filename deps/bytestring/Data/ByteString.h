@@ -18,7 +18,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Data::ByteString {
+namespace vux::Data::ByteString {
 
 using rts::Value;
 
@@ -88,4 +88,4 @@ VUX_STATIC_INSTANCE(inst_Show_ByteString, VUX::Internal::Show::C_Show_class);
 // The text form of raw bytes as a string literal in front of s (shared with the other forms).
 Value showsBytes(std::string_view bytes, Value s);
 
-}  // namespace Data::ByteString
+}  // namespace vux::Data::ByteString

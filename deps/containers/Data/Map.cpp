@@ -8,7 +8,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace Data::Map {
+namespace vux::Data::Map {
 
 using VUX::Types::Cons;
 
@@ -263,4 +263,4 @@ Value inst_Show_Map(const Value& dShowKey, const Value& dShowValue) {
 constinit const rts::StaticFun insert_closure{rts::static_fun_info<&insert_fn>};
 constinit const rts::StaticFun lookup_closure{rts::static_fun_info<&lookup_fn>};
 
-}  // namespace Data::Map
+}  // namespace vux::Data::Map

@@ -18,7 +18,7 @@
 
 #include "rts/rts.h"
 
-namespace Data::Map {
+namespace vux::Data::Map {
 
 using rts::Value;
 
@@ -56,4 +56,4 @@ Value inst_Show_Map(const Value& dShowKey, const Value& dShowValue);
 extern const rts::StaticFun insert_closure;  // insert dOrd k x m
 extern const rts::StaticFun lookup_closure;  // lookup dOrd k m
 
-}  // namespace Data::Map
+}  // namespace vux::Data::Map

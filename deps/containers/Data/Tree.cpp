@@ -5,7 +5,7 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Types.h"
 
-namespace Data::Tree {
+namespace vux::Data::Tree {
 
 using namespace VUX::Types;
 namespace Show = VUX::Internal::Show;
@@ -75,4 +75,4 @@ Value inst_Show_Tree(const Value& dShow) {
     }));
 }
 
-}  // namespace Data::Tree
+}  // namespace vux::Data::Tree

@@ -13,7 +13,7 @@
 
 #include "rts/rts.h"
 
-namespace Data::Tree {
+namespace vux::Data::Tree {
 
 using rts::Value;
 
@@ -31,4 +31,4 @@ Value flatten(const Value& t);
 Value inst_Eq_Tree(const Value& dEq);
 Value inst_Show_Tree(const Value& dShow);
 
-}  // namespace Data::Tree
+}  // namespace vux::Data::Tree

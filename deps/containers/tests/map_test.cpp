@@ -13,6 +13,8 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

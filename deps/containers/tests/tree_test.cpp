@@ -8,6 +8,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Show.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -3,7 +3,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace Control::DeepSeq {
+namespace vux::Control::DeepSeq {
 
 using namespace VUX::Types;
 
@@ -67,4 +67,4 @@ Value inst_NFData_Tuple2(Value a, Value b) {
     });
 }
 
-}  // namespace Control::DeepSeq
+}  // namespace vux::Control::DeepSeq

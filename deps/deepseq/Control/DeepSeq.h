@@ -5,7 +5,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Control::DeepSeq {
+namespace vux::Control::DeepSeq {
 
 using rts::Value;
 
@@ -26,4 +26,4 @@ Value inst_NFData_Tuple2(Value a, Value b);
 // Functions are in normal form as soon as they are evaluated.
 VUX_STATIC_INSTANCE(inst_NFData_Function, VUX::Record::Operation);
 
-}  // namespace Control::DeepSeq
+}  // namespace vux::Control::DeepSeq

@@ -4,6 +4,8 @@
 #include "Control/DeepSeq.h"
 #include "Testing.h"
 
+using namespace vux;
+
 using namespace Control::DeepSeq;
 using rts::Value;
 

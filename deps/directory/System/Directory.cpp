@@ -3,7 +3,7 @@
 #include "System/Directory/OsPath.h"
 #include "System/OsString.h"
 
-namespace System::Directory {
+namespace vux::System::Directory {
 
 namespace {
 std::string native(const Value& path) { return System::OsString::encodeFSBytes(path); }
@@ -16,4 +16,4 @@ bool doesFileExist(const Value& path) { return OsPath::doesFileExistBytes(native
 bool doesDirectoryExist(const Value& path) { return OsPath::doesDirectoryExistBytes(native(path)); }
 void removeFile(const Value& path) { OsPath::removeFileBytes(native(path)); }
 
-}  // namespace System::Directory
+}  // namespace vux::System::Directory

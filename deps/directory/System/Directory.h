@@ -4,7 +4,7 @@
 
 #include "rts/rts.h"
 
-namespace System::Directory {
+namespace vux::System::Directory {
 
 using rts::Value;
 
@@ -13,4 +13,4 @@ bool doesFileExist(const Value& path);
 bool doesDirectoryExist(const Value& path);
 void removeFile(const Value& path);
 
-}  // namespace System::Directory
+}  // namespace vux::System::Directory

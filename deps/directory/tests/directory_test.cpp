@@ -16,6 +16,8 @@
 #include "VUX/Internal/Exception.h"
 #include "VUX/Internal/List.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

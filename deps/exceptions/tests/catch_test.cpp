@@ -16,6 +16,8 @@
 #include "VUX/Tuple.h"
 #include "rts/Threads.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -9,6 +9,8 @@
 #include "System/OsString.h"
 #include "Testing.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;
@@ -31,12 +33,12 @@ std::string pairText(const Value& p, std::string (*part)(const Value&)) {
 #define UNARY(fn)                                                                               \
     Both {                                                                                      \
         [](const std::string& p) { return fromChars(FP::fn(vux::testing::str(p))); },           \
-            [](const std::string& p) { return fromOs(OP::fn(System::OsString::fromBytes(p))); } \
+            [](const std::string& p) { return fromOs(OP::fn(::vux::System::OsString::fromBytes(p))); } \
     }
 #define SPLIT(fn)                                                                                          \
     Both {                                                                                                 \
         [](const std::string& p) { return pairText(FP::fn(vux::testing::str(p)), &fromChars); },           \
-            [](const std::string& p) { return pairText(OP::fn(System::OsString::fromBytes(p)), &fromOs); } \
+            [](const std::string& p) { return pairText(OP::fn(::vux::System::OsString::fromBytes(p)), &fromOs); } \
     }
 
 struct Case {
@@ -103,7 +105,7 @@ struct Binary {
             return fromChars(FP::fn(vux::testing::str(a), vux::testing::str(b)));                      \
         },                                                                                             \
             [](const std::string& a, const std::string& b) {                                           \
-                return fromOs(OP::fn(System::OsString::fromBytes(a), System::OsString::fromBytes(b))); \
+                return fromOs(OP::fn(::vux::System::OsString::fromBytes(a), ::vux::System::OsString::fromBytes(b))); \
             }                                                                                          \
     }
 

@@ -10,7 +10,7 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Types.h"
 
-namespace System::OsString {
+namespace vux::System::OsString {
 
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "System.OsString");
 VUX_DEFINE_TYCON(tcEncodingException, trModule, "EncodingException", 0, VUX::Types::kindType);
@@ -149,4 +149,4 @@ Value decodeFSOrBytes(std::string_view bytes) {
     return decoded ? decoded : List::fromBytes(bytes);
 }
 
-}  // namespace System::OsString
+}  // namespace vux::System::OsString

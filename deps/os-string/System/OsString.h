@@ -23,7 +23,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace System::OsString {
+namespace vux::System::OsString {
 
 using rts::Value;
 
@@ -80,4 +80,4 @@ inline Value inst_Eq_OsString() { return Data::ByteString::Short::inst_Eq_ShortB
 inline Value inst_Ord_OsString() { return Data::ByteString::Short::inst_Ord_ShortByteString(); }
 inline Value inst_Show_OsString() { return Data::ByteString::Short::inst_Show_ShortByteString(); }
 
-}  // namespace System::OsString
+}  // namespace vux::System::OsString

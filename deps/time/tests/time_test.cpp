@@ -17,6 +17,8 @@
 #include "VUX/Num/Integer.h"
 #include "VUX/Record.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -13,6 +13,8 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 namespace trans_test {
 
 using rts::Value;

@@ -9,6 +9,8 @@
 #include "Helpers.h"
 #include "VUX/Internal/IO.h"
 
+using namespace vux;
+
 namespace trans_test {
 
 inline constexpr int64_t kSteps = 1'000'000;

@@ -21,6 +21,8 @@
 #include "Helpers.h"
 #include "VUX/Internal/IO.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace trans_test;

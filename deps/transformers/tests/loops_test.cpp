@@ -8,6 +8,8 @@
 #include "Control/Monad/Trans/Writer/Strict.h"
 #include "Loops.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace trans_test;

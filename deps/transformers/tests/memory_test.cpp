@@ -11,6 +11,8 @@
 #include "Control/Monad/Trans/Writer/CPS.h"
 #include "Loops.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace trans_test;

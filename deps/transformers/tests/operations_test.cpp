@@ -23,6 +23,8 @@
 #include "VUX/Internal/IO.h"
 #include "VUX/Internal/List.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace trans_test;

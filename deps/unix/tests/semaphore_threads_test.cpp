@@ -14,6 +14,8 @@
 #include "VUX/Internal/Exception.h"
 #include "rts/Threads.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

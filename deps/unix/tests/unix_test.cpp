@@ -21,6 +21,8 @@
 #include "VUX/Internal/Maybe.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

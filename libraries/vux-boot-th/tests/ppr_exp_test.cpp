@@ -8,6 +8,8 @@
 #include "VUX/Internal/TH/Syntax.h"
 #include "rts/Stack.h"
 
+using namespace vux;
+
 using namespace VUX::Boot::TH::Ppr;
 using namespace VUX::Internal::TH::Syntax;
 using vux::testing::to_string;

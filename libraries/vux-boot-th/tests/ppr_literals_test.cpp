@@ -11,6 +11,8 @@
 #include "VUX/Internal/TH/Syntax.h"
 #include "VUX/Internal/Word.h"
 
+using namespace vux;
+
 using namespace VUX::Boot::TH::Ppr;
 using namespace VUX::Internal::TH::Syntax;
 using vux::testing::to_string;

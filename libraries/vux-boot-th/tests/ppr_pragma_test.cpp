@@ -9,6 +9,8 @@
 #include "VUX/Boot/TH/Ppr.h"
 #include "VUX/Internal/TH/Syntax.h"
 
+using namespace vux;
+
 using namespace VUX::Boot::TH::Ppr;
 using namespace VUX::Internal::TH::Syntax;
 using vux::testing::to_string;

@@ -12,6 +12,8 @@
 #include "VUX/Internal/TH/Syntax.h"
 #include "VUX/Num/Integer.h"
 
+using namespace vux;
+
 using namespace VUX::Boot::TH::PprLib;
 namespace S = VUX::Internal::TH::Syntax;
 namespace P = Text::PrettyPrint::Drovane;

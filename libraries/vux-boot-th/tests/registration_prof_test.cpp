@@ -13,6 +13,8 @@
 
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 namespace prof = rts::prof;

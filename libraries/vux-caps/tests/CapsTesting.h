@@ -14,6 +14,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Maybe.h"
 
+using namespace vux;
+
 namespace caps_test {
 
 using namespace trans_test;

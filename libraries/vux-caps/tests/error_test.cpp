@@ -11,6 +11,8 @@
 #include "VUX/Internal/IOError.h"
 #include "VUX/Internal/Maybe.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace caps_test;

@@ -8,6 +8,8 @@
 #include "Control/Monad/Writer/Class.h"
 #include "Data/Either.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace caps_test;

@@ -7,6 +7,8 @@
 #include "Control/Monad/RWS/Class.h"
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 #ifdef VUX_PROFILING

@@ -14,6 +14,8 @@
 #include "Control/Monad/State/Class.h"
 #include "Control/Monad/Writer/Class.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

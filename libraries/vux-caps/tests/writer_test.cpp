@@ -9,6 +9,8 @@
 #include "Data/Either.h"
 #include "VUX/Internal/Maybe.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace caps_test;

@@ -18,6 +18,8 @@
 #include "rts/Mask.h"
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace VUX::Compact;

@@ -14,6 +14,8 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 using namespace Trace::Cover::Mix;
 using Trace::Cover::Util::P;
 using Trace::Cover::Util::Span;

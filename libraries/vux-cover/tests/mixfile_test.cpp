@@ -14,6 +14,8 @@
 #include "VUX/Internal/IO.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 using namespace Trace::Cover::Mix;
 using Trace::Cover::Util::Hash;
 using Trace::Cover::Util::P;

@@ -15,6 +15,8 @@
 #include "VUX/Types.h"
 #include "rts/Cover.h"
 
+using namespace vux;
+
 using namespace Trace::Cover::Reflect;
 using Trace::Cover::Tix::Tix;
 using VUX::Internal::IO::runIO;

@@ -13,6 +13,8 @@
 #include "VUX/Num/Integer.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 using namespace Trace::Cover::Tix;
 using VUX::Internal::IO::runIO;
 using vux::testing::list;

@@ -16,6 +16,8 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 using namespace Trace::Cover::Util;
 using VUX::Internal::IO::runIO;
 using vux::testing::str;

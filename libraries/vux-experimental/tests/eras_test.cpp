@@ -15,6 +15,8 @@
 #include "VUX/Types.h"
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -11,6 +11,8 @@
 #include "VUX/TypeNats/Experimental.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

@@ -14,6 +14,8 @@
 #include "VUX/Internal/IO.h"
 #include "VUX/Internal/IOError.h"
 
+using namespace vux;
+
 namespace file_io_testing {
 
 using rts::Value;

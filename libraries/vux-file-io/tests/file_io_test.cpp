@@ -31,6 +31,8 @@
 #include "rts/Profiling.h"
 #include "rts/Weak.h"
 
+using namespace vux;
+
 using namespace file_io_testing;
 using namespace VUX::Internal::HandleTypes;
 namespace OsPath = System::File::OsPath::Internal;
@@ -90,7 +92,7 @@ TEST_F(FileIO, EachModeChoosesTheFlagsOfItsRow) {
                 Posix::OpenBits bits = Posix::openBits(rts::field(choice, 0), rts::field(choice, 1));
                 int expected = c.access | kBase | (existing ? c.openExistingExtra : c.openFileExtra) |
                                (cloexec ? O_CLOEXEC : 0);
-                SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " existing " << existing);
+                SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode) << " existing " << existing);
                 EXPECT_EQ(bits.flags, expected);
                 EXPECT_EQ(bits.mode, (expected & O_CREAT) ? 0666u : 0u);
             }
@@ -101,7 +103,7 @@ TEST_F(FileIO, EachModeChoosesTheFlagsOfItsRow) {
 TEST_F(FileIO, DescriptorsCarryTheFlagsReadBackWithFcntl) {
     for (const ModeCase& c : kModes) {
         for (bool cloexec : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " cloexec " << cloexec);
+            SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode) << " cloexec " << cloexec);
             std::string path = dir / ("f" + std::to_string(c.mode));
             writeBytes(path, "old");
             Value h = run(cloexec ? Platform::openExistingFileWithCloseOnExec(osp(path), IOMode(c.mode))

@@ -16,6 +16,8 @@
 #include "rts/Threads.h"
 #include "rts/Weak.h"
 
+using namespace vux;
+
 using namespace file_io_testing;
 using namespace VUX::Internal::HandleTypes;
 namespace OsPath = System::File::OsPath::Internal;

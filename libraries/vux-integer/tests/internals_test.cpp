@@ -17,6 +17,8 @@
 #include "VUX/Num/Natural.h"
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace VUX::Integer::GMP::Internals;

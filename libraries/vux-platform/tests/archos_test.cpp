@@ -16,6 +16,8 @@
 #include "VUX/Types.h"
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace VUX::Platform::ArchOS;

@@ -15,6 +15,8 @@
 #include "Testing.h"
 #include "Text/PrettyPrint/Annotated/Drovane.h"
 
+using namespace vux;
+
 namespace pretty_gen {
 
 using rts::Value;

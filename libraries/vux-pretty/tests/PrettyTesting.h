@@ -16,6 +16,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Stack.h"
 
+using namespace vux;
+
 namespace pretty_testing {
 
 using rts::Value;

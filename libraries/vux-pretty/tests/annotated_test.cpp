@@ -8,6 +8,8 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 using namespace pretty_testing;
 using vux::testing::str;
 using vux::testing::to_string;

@@ -19,6 +19,8 @@
 #include "VUX/Tuple.h"
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 namespace prof = rts::prof;

@@ -8,6 +8,8 @@
 #include "PrettyTesting.h"
 #include "rts/Stack.h"
 
+using namespace vux;
+
 using namespace pretty_testing;
 
 namespace {

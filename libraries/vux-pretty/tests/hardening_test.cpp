@@ -12,6 +12,8 @@
 #include "VUX/Internal/List.h"
 #include "rts/Stack.h"
 
+using namespace vux;
+
 using namespace pretty_testing;
 using VUX::Types::F_hash;
 

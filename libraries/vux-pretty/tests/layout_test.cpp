@@ -11,6 +11,8 @@
 #include "Text/PrettyPrint/Annotated/Drovane.h"
 #include "VUX/Internal/List.h"
 
+using namespace vux;
+
 namespace D = Text::PrettyPrint::Annotated::Drovane;
 using rts::Value;
 using vux::testing::str;

@@ -12,6 +12,8 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Num/Integer.h"
 
+using namespace vux;
+
 namespace D = Text::PrettyPrint::Annotated::Drovane;
 namespace Show = VUX::Internal::Show;
 using rts::Value;

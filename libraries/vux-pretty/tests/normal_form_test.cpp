@@ -12,6 +12,8 @@
 #include "DocGen.h"
 #include "PrettyTesting.h"
 
+using namespace vux;
+
 using namespace pretty_testing;
 using pretty_gen::DocGen;
 using pretty_gen::GenDoc;

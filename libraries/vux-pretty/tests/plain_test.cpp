@@ -10,6 +10,8 @@
 #include "VUX/Num/Integer.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 using namespace pretty_testing;
 using vux::testing::str;
 using vux::testing::to_string;

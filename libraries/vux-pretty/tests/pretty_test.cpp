@@ -12,6 +12,8 @@
 #include "VUX/Num/Integer.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 using namespace pretty_testing;
 using vux::testing::failing;
 using vux::testing::str;

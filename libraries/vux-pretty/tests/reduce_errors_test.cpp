@@ -8,6 +8,8 @@
 
 #include "PrettyTesting.h"
 
+using namespace vux;
+
 using namespace pretty_testing;
 using vux::testing::to_string;
 

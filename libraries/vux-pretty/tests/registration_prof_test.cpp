@@ -14,6 +14,8 @@
 
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 namespace prof = rts::prof;

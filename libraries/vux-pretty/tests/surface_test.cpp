@@ -3,6 +3,8 @@
 #include "PrettyTesting.h"
 #include "Text/PrettyPrint/Annotated/Drovane/Surface.h"
 
+using namespace vux;
+
 using namespace pretty_testing;
 using vux::testing::failing;
 using vux::testing::str;

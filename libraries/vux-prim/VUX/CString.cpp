@@ -7,13 +7,13 @@
 
 VUX_MODULE("VUX.CString");
 
-namespace VUX::CString {
+namespace vux::VUX::CString {
 
 using Types::Cons;
 using Types::Nil;
 
 constinit const rts::StaticCon<0, 1> latin1_char_closures[256] = {
-#define VUX_BOX(n) rts::StaticCon<0, 1>(Types::C_hash_tag, rts::word_slot(n))
+#define VUX_BOX(n) ::vux::rts::StaticCon<0, 1>(Types::C_hash_tag, ::vux::rts::word_slot(n))
 #define VUX_BOX4(n) VUX_BOX(n), VUX_BOX(n + 1), VUX_BOX(n + 2), VUX_BOX(n + 3)
 #define VUX_BOX16(n) VUX_BOX4(n), VUX_BOX4(n + 4), VUX_BOX4(n + 8), VUX_BOX4(n + 12)
 #define VUX_BOX64(n) VUX_BOX16(n), VUX_BOX16(n + 16), VUX_BOX16(n + 32), VUX_BOX16(n + 48)
@@ -156,4 +156,4 @@ VUX_DEFINE_TYCON(tc_prime_Two, trModule, "'Two", 0, &tcBytes_kind.header);
 VUX_DEFINE_TYCON(tc_prime_Three, trModule, "'Three", 0, &tcBytes_kind.header);
 VUX_DEFINE_TYCON(tc_prime_Four, trModule, "'Four", 0, &tcBytes_kind.header);
 
-}  // namespace VUX::CString
+}  // namespace vux::VUX::CString

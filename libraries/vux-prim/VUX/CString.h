@@ -16,7 +16,7 @@
 
 #include "VUX/Types.h"
 
-namespace VUX::CString {
+namespace vux::VUX::CString {
 
 using rts::Value;
 
@@ -80,4 +80,4 @@ struct StaticCStringUtf8 : StaticCStringBase {
     constexpr explicit StaticCStringUtf8(const char* s) : StaticCStringBase(&static_cstring_utf8_info, s) {}
 };
 
-}  // namespace VUX::CString
+}  // namespace vux::VUX::CString

@@ -4,7 +4,7 @@
 
 VUX_MODULE("VUX.Classes");
 
-namespace VUX::Classes {
+namespace vux::VUX::Classes {
 
 using Types::EQ;
 using Types::False;
@@ -217,4 +217,4 @@ constinit const rts::StaticCon<2> kindTypeToConstraint{Types::KindRepFun_tag, rt
 VUX_DEFINE_TYCON(tcEq, trModule, "Eq", 0, &kindTypeToConstraint.header);
 VUX_DEFINE_TYCON(tcOrd, trModule, "Ord", 0, &kindTypeToConstraint.header);
 VUX_DEFINE_TYCON(tcIP, trModule, "IP", 0, Types::kindConstraint);
-}  // namespace VUX::Classes
+}  // namespace vux::VUX::Classes

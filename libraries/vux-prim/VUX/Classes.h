@@ -18,7 +18,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace VUX::Classes {
+namespace vux::VUX::Classes {
 
 using rts::Value;
 
@@ -231,4 +231,4 @@ std::pair<int32_t, int32_t> divModInt32_hash(int32_t x, int32_t y);
 extern const Types::StaticModule trModule;
 extern const Types::StaticTyCon tcEq, tcOrd, tcIP;
 
-}  // namespace VUX::Classes
+}  // namespace vux::VUX::Classes

@@ -12,7 +12,7 @@
 
 VUX_MODULE("VUX.Classes");
 
-namespace VUX::Classes {
+namespace vux::VUX::Classes {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::pair<int8_t, int8_t> divModInt8_hash(int8_t x, int8_t y) { VUX_SCC("divModI
 std::pair<int16_t, int16_t> divModInt16_hash(int16_t x, int16_t y) { VUX_SCC("divModInt16#"); return Div16::div_mod(x, y); }
 std::pair<int32_t, int32_t> divModInt32_hash(int32_t x, int32_t y) { VUX_SCC("divModInt32#"); return Div32::div_mod(x, y); }
 
-}  // namespace VUX::Classes
+}  // namespace vux::VUX::Classes

@@ -9,7 +9,7 @@
 
 VUX_MODULE("VUX.Classes");
 
-namespace VUX::Classes {
+namespace vux::VUX::Classes {
 
 using Types::EQ_tag;
 using Types::fromBool;
@@ -290,4 +290,4 @@ Value neModule(const Value& x, const Value& y) {
 }
 constinit const Record::Static<C_Eq_class> inst_Eq_Module_closure{fn<&eqModule>, fn<&neModule>};
 
-}  // namespace VUX::Classes
+}  // namespace vux::VUX::Classes

@@ -7,7 +7,7 @@
 
 VUX_MODULE("VUX.Classes");
 
-namespace VUX::Classes {
+namespace vux::VUX::Classes {
 
 using Types::EQ_tag;
 using Types::fromBool;
@@ -183,4 +183,4 @@ VUX_TUPLE_INSTANTIATE(13)
 VUX_TUPLE_INSTANTIATE(14)
 VUX_TUPLE_INSTANTIATE(15)
 
-}  // namespace VUX::Classes
+}  // namespace vux::VUX::Classes

@@ -7,7 +7,7 @@
 
 VUX_MODULE("VUX.Debug");
 
-namespace VUX::Debug {
+namespace vux::VUX::Debug {
 
 namespace {
 
@@ -49,4 +49,4 @@ constinit const rts::StaticFun debugErrLn_closure{rts::static_fun_info<&write_li
 Value debugLn(Value chars) { VUX_FUNCTION; return rts::apply(debugLn_closure.value(), chars); }
 Value debugErrLn(Value chars) { VUX_FUNCTION; return rts::apply(debugErrLn_closure.value(), chars); }
 
-}  // namespace VUX::Debug
+}  // namespace vux::VUX::Debug

@@ -7,7 +7,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Debug {
+namespace vux::VUX::Debug {
 
 using rts::Value;
 
@@ -20,4 +20,4 @@ Value debugErrLn(Value chars);
 extern const rts::StaticFun debugLn_closure;
 extern const rts::StaticFun debugErrLn_closure;
 
-}  // namespace VUX::Debug
+}  // namespace vux::VUX::Debug

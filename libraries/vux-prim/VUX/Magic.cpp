@@ -3,7 +3,7 @@
 
 VUX_MODULE("VUX.Magic");
 
-namespace VUX::Magic {
+namespace vux::VUX::Magic {
 
 constinit const rts::StaticNullary realWorld_hash_closure{0};
 
@@ -16,4 +16,4 @@ constinit const rts::StaticFun oneShot_closure{rts::static_fun_info<&oneShot>};
 constinit const rts::StaticFun runRW_hash_closure{rts::static_fun_info<&runRW_hash>};
 constinit const rts::StaticFun dataToTag_hash_closure{rts::static_fun_info<&dataToTag_hash>};
 
-}  // namespace VUX::Magic
+}  // namespace vux::VUX::Magic

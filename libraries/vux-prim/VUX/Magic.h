@@ -3,7 +3,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Magic {
+namespace vux::VUX::Magic {
 
 using rts::Value;
 
@@ -33,4 +33,4 @@ extern const rts::StaticFun oneShot_closure;
 extern const rts::StaticFun runRW_hash_closure;
 extern const rts::StaticFun dataToTag_hash_closure;
 
-}  // namespace VUX::Magic
+}  // namespace vux::VUX::Magic

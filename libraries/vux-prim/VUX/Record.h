@@ -65,7 +65,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Record {
+namespace vux::VUX::Record {
 
 using rts::Value;
 
@@ -179,7 +179,7 @@ Value with(C&&... captured) {
     (std::make_index_sequence<n>{});
 }
 
-}  // namespace VUX::Record
+}  // namespace vux::VUX::Record
 
 // ---------------------------------------------------------------------------------------------
 // The declaration macros
@@ -187,8 +187,8 @@ Value with(C&&... captured) {
 // Declares `inst_<Class>_<Type>_closure` (of the class's static record type; Class may be
 // VUX::Record::Operation) and `inst_<Class>_<Type>()`, the record as a Value.
 #define VUX_STATIC_INSTANCE(name, Class)                                               \
-    extern const typename ::VUX::Record::detail::StaticOf<Class>::type name##_closure; \
-    inline ::rts::Value name() { return name##_closure.value(); }                      \
+    extern const typename ::vux::VUX::Record::detail::StaticOf<Class>::type name##_closure; \
+    inline ::vux::rts::Value name() { return name##_closure.value(); }                      \
     static_assert(true)
 
 #define VUX_CLASS(Class, Supers, ...)                                                                        \
@@ -203,8 +203,8 @@ Value with(C&&... captured) {
     };                                                                                                       \
     inline constexpr uint8_t C_##Class##_tag = C_##Class##_class::tag;                                       \
     template <class... F>                                                                                    \
-    RTS_INLINE ::rts::Value C_##Class(F&&... fields) {                                                       \
-        return ::VUX::Record::make<C_##Class##_class>(std::forward<F>(fields)...);                           \
+    RTS_INLINE ::vux::rts::Value C_##Class(F&&... fields) {                                                       \
+        return ::vux::VUX::Record::make<C_##Class##_class>(std::forward<F>(fields)...);                           \
     }                                                                                                        \
     VUX_RECORD_EACH_IN(VUX_RECORD_SUPER_SELECTOR, Class, Supers)                                             \
     VUX_RECORD_EACH(VUX_RECORD_SELECTOR, Class, __VA_ARGS__)                                                 \
@@ -213,12 +213,12 @@ Value with(C&&... captured) {
 #define VUX_RECORD_ENUMERATOR(_, name) name,
 #define VUX_RECORD_ONE(_, name) +1
 #define VUX_RECORD_SELECTOR(Class, op)                         \
-    RTS_INLINE const ::rts::Value& op(const ::rts::Value& d) { \
-        return ::VUX::Record::field<C_##Class##_class::op>(d); \
+    RTS_INLINE const ::vux::rts::Value& op(const ::vux::rts::Value& d) { \
+        return ::vux::VUX::Record::field<C_##Class##_class::op>(d); \
     }
 #define VUX_RECORD_SUPER_SELECTOR(Class, Super)                             \
-    RTS_INLINE const ::rts::Value& Class##_##Super(const ::rts::Value& d) { \
-        return ::VUX::Record::field<C_##Class##_class::Super>(d);           \
+    RTS_INLINE const ::vux::rts::Value& Class##_##Super(const ::vux::rts::Value& d) { \
+        return ::vux::VUX::Record::field<C_##Class##_class::Super>(d);           \
     }
 
 // `m(ctx, x)` for each x of a list, given as arguments or in parentheses.

@@ -6,7 +6,7 @@
 
 VUX_MODULE("VUX.Tuple");
 
-namespace VUX::Tuple {
+namespace vux::VUX::Tuple {
 
 using Types::StaticTyCon;
 using Types::StaticTrName;
@@ -204,4 +204,4 @@ const StaticTyCon& tcTuple(size_t n) { VUX_FUNCTION; return *tuple_families.type
 const StaticTyCon& tc_prime_Tuple(size_t n) { VUX_FUNCTION; return *tuple_families.promoted.at(n - 2); }
 const StaticTyCon& tcTuple_hash(size_t n) { VUX_SCC("tcTuple#"); return *tuple_families.unboxed.at(n - 2); }
 
-}  // namespace VUX::Tuple
+}  // namespace vux::VUX::Tuple

@@ -7,7 +7,7 @@
 
 #include "VUX/Types.h"
 
-namespace VUX::Tuple {
+namespace vux::VUX::Tuple {
 
 using rts::Value;
 
@@ -60,4 +60,4 @@ const Types::StaticTyCon& tc_prime_Tuple(size_t n);
 extern const Types::StaticTyCon tcUnit_hash, tcSolo_hash;
 const Types::StaticTyCon& tcTuple_hash(size_t n);
 
-}  // namespace VUX::Tuple
+}  // namespace vux::VUX::Tuple

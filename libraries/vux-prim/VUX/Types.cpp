@@ -3,7 +3,7 @@
 
 VUX_MODULE("VUX.Types");
 
-namespace VUX::Types {
+namespace vux::VUX::Types {
 
 namespace {
 constexpr rts::Slot ref(const rts::Object* o) { return rts::ref_slot(o); }
@@ -392,4 +392,4 @@ VUX_DEFINE_TYCON(tcStablePtr_hash, trModule_VUX_Prim, "StablePtr#", 0, &kindType
 VUX_DEFINE_TYCON(tcStableName_hash, trModule_VUX_Prim, "StableName#", 0, &kindTypeToUnlifted.header);
 VUX_DEFINE_TYCON(tcCompact_hash, trModule_VUX_Prim, "Compact#", 0, kindUnliftedType);
 
-}  // namespace VUX::Types
+}  // namespace vux::VUX::Types

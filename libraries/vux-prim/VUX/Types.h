@@ -27,7 +27,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Types {
+namespace vux::VUX::Types {
 
 using rts::Value;
 
@@ -330,11 +330,11 @@ struct ModuleId {
     std::string_view module;
 };
 #define VUX_DEFINE_MODULE(var, package_text, module_text)                                           \
-    [[maybe_unused]] constexpr ::VUX::Types::ModuleId var##_id{package_text, module_text};          \
-    constinit const ::VUX::Types::StaticTrName var##_package{package_text};                         \
-    constinit const ::VUX::Types::StaticTrName var##_name{module_text};                             \
-    extern constinit const ::VUX::Types::StaticModule var;                                          \
-    constinit const ::VUX::Types::StaticModule var{var##_package, var##_name}
+    [[maybe_unused]] constexpr ::vux::VUX::Types::ModuleId var##_id{package_text, module_text};          \
+    constinit const ::vux::VUX::Types::StaticTrName var##_package{package_text};                         \
+    constinit const ::vux::VUX::Types::StaticTrName var##_name{module_text};                             \
+    extern constinit const ::vux::VUX::Types::StaticModule var;                                          \
+    constinit const ::vux::VUX::Types::StaticModule var{var##_package, var##_name}
 
 // Declares the static `TyCon` record `var` of type constructor `name_text` of module `module_var`
 // (defined with VUX_DEFINE_MODULE in the same file), with `kind_vars` kind variables and the kind
@@ -342,13 +342,13 @@ struct ModuleId {
 // KindRepTyConApp var [] that promoted constructors of the type use. A promoted constructor's name
 // starts with an apostrophe ("'True").
 #define VUX_DEFINE_TYCON(var, module_var, name_text, kind_vars, kind)                                         \
-    constinit const ::VUX::Types::StaticTrName var##_name{name_text};                                         \
-    extern constinit const ::VUX::Types::StaticTyCon var;                                                     \
-    constinit const ::VUX::Types::StaticTyCon var{                                                            \
-        ::VUX::Types::fingerprint(module_var##_id.package, module_var##_id.module, name_text), module_var, \
+    constinit const ::vux::VUX::Types::StaticTrName var##_name{name_text};                                         \
+    extern constinit const ::vux::VUX::Types::StaticTyCon var;                                                     \
+    constinit const ::vux::VUX::Types::StaticTyCon var{                                                            \
+        ::vux::VUX::Types::fingerprint(module_var##_id.package, module_var##_id.module, name_text), module_var, \
         var##_name, kind_vars, kind};                                                                         \
-    extern constinit const ::VUX::Types::StaticKindTyConApp var##_kind;                                       \
-    constinit const ::VUX::Types::StaticKindTyConApp var##_kind { var, &::VUX::Types::Nil_closure.header }
+    extern constinit const ::vux::VUX::Types::StaticKindTyConApp var##_kind;                                       \
+    constinit const ::vux::VUX::Types::StaticKindTyConApp var##_kind { var, &::vux::VUX::Types::Nil_closure.header }
 
 // The module records of VUX.Types and of the built-in module VUX.Prim, whose primitive types have
 // TyCon records but no code.
@@ -521,4 +521,4 @@ extern const rts::StaticFun MkDictBox_fun, MkDoubleBox_fun, MkFloatBox_fun, MkWo
 static_assert(GT_tag == 2 && DoubleRep_tag == 16 && Vec64_tag == 5 && DoubleElemRep_tag == 9);
 static_assert(KindRepTypeLitD_tag == 6 && TypeLitChar_tag == 2 && Cons_tag == 1 && True_tag == 1);
 
-}  // namespace VUX::Types
+}  // namespace vux::VUX::Types

@@ -7,7 +7,7 @@ namespace {
 // Trailing zeros of the low `Width` bits of `x` (the builtin is undefined for 0, hence the test).
 template <unsigned Width>
 uint64_t trailing_zeros(uint64_t x) {
-    const uint64_t bits = vux_cbits::low_bits<Width>(x);
+    const uint64_t bits = vux::cbits::low_bits<Width>(x);
     if (bits == 0) return Width;
     return static_cast<uint64_t>(__builtin_ctzll(bits));
 }

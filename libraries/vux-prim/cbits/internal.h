@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-namespace vux_cbits {
+namespace vux::cbits {
 
 // The low `Width` bits of `x`.
 template <unsigned Width>
@@ -53,4 +53,4 @@ uint64_t pdep_portable(uint64_t src, uint64_t mask);
 uint64_t pext_portable(uint64_t src, uint64_t mask);
 uint64_t popcnt_by_table(uint64_t x);
 
-}  // namespace vux_cbits
+}  // namespace vux::cbits

@@ -7,7 +7,7 @@
 #include "cbits/cbits.h"
 #include "cbits/internal.h"
 
-namespace vux_cbits {
+namespace vux::cbits {
 namespace {
 
 __attribute__((target("bmi2"))) uint64_t pdep_instruction(uint64_t src, uint64_t mask) {
@@ -34,11 +34,11 @@ uint64_t pdep_portable(uint64_t src, uint64_t mask) {
     return result;
 }
 
-}  // namespace vux_cbits
+}  // namespace vux::cbits
 
 extern "C" {
 
-uint64_t hs_pdep64(uint64_t src, uint64_t mask) { return vux_cbits::pdep.get()(src, mask); }
+uint64_t hs_pdep64(uint64_t src, uint64_t mask) { return vux::cbits::pdep.get()(src, mask); }
 uint64_t hs_pdep32(uint64_t src, uint64_t mask) { return hs_pdep64(src, mask); }
 uint64_t hs_pdep16(uint64_t src, uint64_t mask) { return hs_pdep64(src, mask); }
 uint64_t hs_pdep8(uint64_t src, uint64_t mask) { return hs_pdep64(src, mask); }

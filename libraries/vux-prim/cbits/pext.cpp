@@ -7,7 +7,7 @@
 #include "cbits/cbits.h"
 #include "cbits/internal.h"
 
-namespace vux_cbits {
+namespace vux::cbits {
 namespace {
 
 __attribute__((target("bmi2"))) uint64_t pext_instruction(uint64_t src, uint64_t mask) {
@@ -29,11 +29,11 @@ uint64_t pext_portable(uint64_t src, uint64_t mask) {
     return result;
 }
 
-}  // namespace vux_cbits
+}  // namespace vux::cbits
 
 extern "C" {
 
-uint64_t hs_pext64(uint64_t src, uint64_t mask) { return vux_cbits::pext.get()(src, mask); }
+uint64_t hs_pext64(uint64_t src, uint64_t mask) { return vux::cbits::pext.get()(src, mask); }
 uint64_t hs_pext32(uint64_t src, uint64_t mask) { return hs_pext64(src, mask); }
 uint64_t hs_pext16(uint64_t src, uint64_t mask) { return hs_pext64(src, mask); }
 uint64_t hs_pext8(uint64_t src, uint64_t mask) { return hs_pext64(src, mask); }

@@ -13,7 +13,7 @@ extern "C" constexpr uint8_t popcount_tab[256] = {VUX_POP6(0), VUX_POP6(1), VUX_
 #undef VUX_POP4
 #undef VUX_POP6
 
-namespace vux_cbits {
+namespace vux::cbits {
 namespace {
 
 constexpr bool table_is_correct() {
@@ -50,14 +50,14 @@ bool cpu_has_popcnt() {
 
 uint64_t popcnt_by_table(uint64_t x) { return table_sum<8>(x); }
 
-}  // namespace vux_cbits
+}  // namespace vux::cbits
 
 extern "C" {
 
-uint64_t hs_popcnt8(uint64_t x) { return vux_cbits::table_sum<1>(x); }
-uint64_t hs_popcnt16(uint64_t x) { return vux_cbits::table_sum<2>(x); }
-uint64_t hs_popcnt32(uint64_t x) { return vux_cbits::table_sum<4>(x); }
-uint64_t hs_popcnt64(uint64_t x) { return vux_cbits::popcnt64.get()(x); }
-uint64_t hs_popcnt(uint64_t x) { return vux_cbits::popcnt64.get()(x); }
+uint64_t hs_popcnt8(uint64_t x) { return vux::cbits::table_sum<1>(x); }
+uint64_t hs_popcnt16(uint64_t x) { return vux::cbits::table_sum<2>(x); }
+uint64_t hs_popcnt32(uint64_t x) { return vux::cbits::table_sum<4>(x); }
+uint64_t hs_popcnt64(uint64_t x) { return vux::cbits::popcnt64.get()(x); }
+uint64_t hs_popcnt(uint64_t x) { return vux::cbits::popcnt64.get()(x); }
 
 }  // extern "C"

@@ -11,6 +11,8 @@
 #include "fixture_prof.h"
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 using Labels = std::vector<std::string>;

@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnaryCase{"popcnt32", hs_popcnt32, 0x180000001, 2}, UnaryCase{"popcnt64", hs_popcnt64, kOnes, 64},
         UnaryCase{"popcnt64", hs_popcnt64, kTop | 1, 2}, UnaryCase{"popcnt64", hs_popcnt64, 0, 0},
         UnaryCase{"popcnt", hs_popcnt, kOnes, 64}, UnaryCase{"popcnt", hs_popcnt, 0x0123456789ABCDEF, 32},
-        UnaryCase{"popcnt by table", vux_cbits::popcnt_by_table, kOnes, 64},
-        UnaryCase{"popcnt by table", vux_cbits::popcnt_by_table, 0x0123456789ABCDEF, 32}));
+        UnaryCase{"popcnt by table", vux::cbits::popcnt_by_table, kOnes, 64},
+        UnaryCase{"popcnt by table", vux::cbits::popcnt_by_table, 0x0123456789ABCDEF, 32}));
 
 TEST(PopcountTable, EntryIsTheNumberOfSetBitsOfItsIndex) {
     for (unsigned i = 0; i < 256; ++i) {
@@ -118,9 +118,9 @@ class DepositExtract : public ::testing::TestWithParam<DepositCase> {};
 
 TEST_P(DepositExtract, EveryWidthAndTheProcessorIndependentLoopsAgree) {
     const DepositCase& c = GetParam();
-    for (auto pdep : {hs_pdep8, hs_pdep16, hs_pdep32, hs_pdep64, vux_cbits::pdep_portable})
+    for (auto pdep : {hs_pdep8, hs_pdep16, hs_pdep32, hs_pdep64, vux::cbits::pdep_portable})
         EXPECT_EQ(pdep(c.src, c.mask), c.deposited) << std::hex << c.src << " " << c.mask;
-    for (auto pext : {hs_pext8, hs_pext16, hs_pext32, hs_pext64, vux_cbits::pext_portable})
+    for (auto pext : {hs_pext8, hs_pext16, hs_pext32, hs_pext64, vux::cbits::pext_portable})
         EXPECT_EQ(pext(c.src, c.mask), c.extracted) << std::hex << c.src << " " << c.mask;
 }
 
@@ -143,8 +143,8 @@ TEST(DepositExtract, ExtractUndoesDepositUnderRandomMasks) {
         const uint64_t src = rng(), mask = rng() & rng();  // sparse and dense masks alike
         const uint64_t kept = hs_pext64(src, mask);
         const uint64_t deposited = hs_pdep64(src, mask);
-        ASSERT_EQ(deposited, vux_cbits::pdep_portable(src, mask));
-        ASSERT_EQ(kept, vux_cbits::pext_portable(src, mask));
+        ASSERT_EQ(deposited, vux::cbits::pdep_portable(src, mask));
+        ASSERT_EQ(kept, vux::cbits::pext_portable(src, mask));
         ASSERT_EQ(deposited & ~mask, 0u);
         ASSERT_EQ(hs_pext64(deposited, mask), src & ((__builtin_popcountll(mask) == 64)
                                                          ? kOnes

@@ -11,6 +11,8 @@
 #include "VUX/CString.h"
 #include "VUX/Classes.h"
 
+using namespace vux;
+
 using namespace VUX::Classes;
 using namespace VUX::Types;
 using rts::Value;

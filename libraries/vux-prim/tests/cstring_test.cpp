@@ -10,6 +10,8 @@
 #include "Testing.h"
 #include "VUX/CString.h"
 
+using namespace vux;
+
 using namespace VUX::CString;
 using namespace VUX::Types;
 using rts::Value;

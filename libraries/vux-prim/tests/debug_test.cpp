@@ -9,6 +9,8 @@
 #include "VUX/Magic.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

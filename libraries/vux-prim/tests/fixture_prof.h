@@ -10,7 +10,7 @@
 
 namespace Fixture {
 
-using rts::Value;
+using vux::rts::Value;
 
 // Module Fixture.Counting.
 namespace Counting {

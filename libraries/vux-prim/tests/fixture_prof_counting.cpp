@@ -9,7 +9,7 @@ VUX_MODULE("Fixture.Counting");
 
 namespace Fixture::Counting {
 
-using namespace VUX::Types;
+using namespace vux::VUX::Types;
 
 Value countdown(int64_t n) {
     VUX_SCC("countdown");
@@ -20,13 +20,13 @@ Value countdown(int64_t n) {
 
 Value twice(int64_t n) {
     VUX_SCC("twice");
-    return rts::con(0, countdown(n), countdown(n));
+    return vux::rts::con(0, countdown(n), countdown(n));
 }
 
 std::vector<std::string> probe() {
     VUX_SCC("probe");
 #ifdef VUX_PROFILING
-    return rts::prof::stack_labels(rts::prof::current_stack());
+    return vux::rts::prof::stack_labels(vux::rts::prof::current_stack());
 #else
     return {};
 #endif
@@ -50,7 +50,7 @@ RTS_CONSTANT(table) {
 
 int64_t useTable() {
     VUX_SCC("useTable");
-    return intOf(rts::force(rts::field(table.get(), 0)));
+    return intOf(vux::rts::force(vux::rts::field(table.get(), 0)));
 }
 
 }  // namespace Fixture::Counting

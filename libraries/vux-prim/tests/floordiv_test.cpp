@@ -7,6 +7,8 @@
 
 #include "VUX/Classes.h"
 
+using namespace vux;
+
 using namespace VUX::Classes;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "VUX/Prim/Exception.h"
 #include "VUX/Prim/Panic.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace VUX::Prim;

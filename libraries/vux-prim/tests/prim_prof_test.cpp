@@ -6,6 +6,8 @@
 #include "VUX/Types.h"
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 namespace prof = rts::prof;

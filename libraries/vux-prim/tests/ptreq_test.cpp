@@ -8,6 +8,8 @@
 #include "VUX/Prim/Ext.h"
 #include "VUX/Prim/PtrEq.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::Value;

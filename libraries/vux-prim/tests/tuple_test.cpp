@@ -12,6 +12,8 @@
 #include "VUX/Classes.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 using namespace VUX::Classes;
 using namespace VUX::Types;
 using rts::Value;

@@ -13,6 +13,8 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 using namespace VUX::Types;
 using rts::Value;
 namespace T = VUX::Tuple;

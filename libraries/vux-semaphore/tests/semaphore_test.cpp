@@ -13,6 +13,8 @@
 #include "rts/Mask.h"
 #include "semaphore_test.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace semaphore_test;

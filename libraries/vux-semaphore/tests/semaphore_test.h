@@ -15,6 +15,8 @@
 #include "VUX/Internal/IOError.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 namespace semaphore_test {
 
 using rts::Value;

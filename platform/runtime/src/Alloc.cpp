@@ -27,7 +27,7 @@
 #include "ThreadState.h"
 #include "rts/Weak.h"
 
-namespace rts {
+namespace vux::rts {
 
 FreeBlock empty_free_list{nullptr, 0};
 FreeBlock no_free_list{nullptr, ~uint64_t(0)};
@@ -467,4 +467,4 @@ void give_back_cold(Object* o, size_t cls, Object* next) {
     if (next != nullptr) free_object_cold(next);
 }
 
-}  // namespace rts
+}  // namespace vux::rts

@@ -4,7 +4,7 @@
 
 #include "ThreadState.h"
 
-namespace rts {
+namespace vux::rts {
 
 namespace {
 
@@ -118,4 +118,4 @@ Value apply_n(const Value& f, size_t n, const Value* args) {
     return call_saturated(o, args, all);
 }
 
-}  // namespace rts
+}  // namespace vux::rts

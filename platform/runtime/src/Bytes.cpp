@@ -3,7 +3,7 @@
 
 #include "ThreadState.h"
 
-namespace rts {
+namespace vux::rts {
 
 Value new_byte_array_uninit(size_t length) {
     // Beyond this the size computation would wrap; no such allocation could succeed anyway.
@@ -89,4 +89,4 @@ void write_mut_var(const Value& r, Value v) {
     release(old);  // outside the lock: freeing may run long
 }
 
-}  // namespace rts
+}  // namespace vux::rts

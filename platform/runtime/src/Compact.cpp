@@ -18,7 +18,7 @@
 #include <immintrin.h>
 #endif
 
-namespace rts {
+namespace vux::rts {
 
 namespace {
 
@@ -909,4 +909,4 @@ std::pair<Value, Object*> compactFixupPointers_hash(void* first, uint64_t root) 
     return {region_value(s.release()), new_root};
 }
 
-}  // namespace rts
+}  // namespace vux::rts

@@ -5,7 +5,7 @@
 
 #include "ThreadState.h"
 
-namespace rts {
+namespace vux::rts {
 
 namespace {
 ExceptionHooks hooks;
@@ -64,4 +64,4 @@ void assert_failed(const char* what, const char* file, int line) {
 
 void stack_overflow_cold() { raise(RtsError::StackOverflow); }
 
-}  // namespace rts
+}  // namespace vux::rts

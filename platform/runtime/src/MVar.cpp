@@ -8,7 +8,7 @@
 #include "ThreadsInternal.h"
 #include "rts/MVar.h"
 
-namespace rts {
+namespace vux::rts {
 
 namespace {
 
@@ -207,4 +207,4 @@ bool isEmptyMVar_hash(const Value& mvar) {
     return m->value == nullptr;
 }
 
-}  // namespace rts
+}  // namespace vux::rts

@@ -3,7 +3,7 @@
 
 #include "ThreadState.h"
 
-namespace rts {
+namespace vux::rts {
 
 namespace detail {
 
@@ -50,4 +50,4 @@ Value catch_hash(const Value& action, const Value& handler) {
                            });
 }
 
-}  // namespace rts
+}  // namespace vux::rts

@@ -28,7 +28,7 @@ uint64_t user_era = 0;
 
 }  // extern "C"
 
-namespace rts {
+namespace vux::rts {
 
 constinit thread_local AllocCounters* tls_ccs_alloc __attribute__((tls_model("initial-exec"))) = nullptr;
 AllocCounters* const main_ccs_alloc = CCS_MAIN;
@@ -105,17 +105,17 @@ std::string base_name(const char* path) {
 }  // namespace
 
 }  // namespace prof
-}  // namespace rts
+}  // namespace vux::rts
 
-using rts::prof::Registration;
-using rts::prof::registry;
+using vux::rts::prof::Registration;
+using vux::rts::prof::registry;
 
 extern "C" {
 
 void registerCcList(CostCentre** cc_list) {
     auto& r = registry();
     std::lock_guard<std::mutex> g(r.lock);
-    Registration reg{rts::prof::ListKind::CostCentres, "", {}};
+    Registration reg{vux::rts::prof::ListKind::CostCentres, "", {}};
     for (CostCentre** p = cc_list; *p != nullptr; ++p) {
         CostCentre* cc = *p;
         r.add_centre(cc);
@@ -123,13 +123,13 @@ void registerCcList(CostCentre** cc_list) {
         reg.labels.emplace_back(cc->label);
     }
     r.lists.push_back(std::move(reg));
-    rts::prof::arrange_report_at_exit(r);
+    vux::rts::prof::arrange_report_at_exit(r);
 }
 
 void registerCcsList(CostCentreStack** ccs_list) {
     auto& r = registry();
     std::lock_guard<std::mutex> g(r.lock);
-    Registration reg{rts::prof::ListKind::Stacks, "", {}};
+    Registration reg{vux::rts::prof::ListKind::Stacks, "", {}};
     for (CostCentreStack** p = ccs_list; *p != nullptr; ++p) {
         CostCentreStack* ccs = *p;
         r.add_stack(ccs);
@@ -137,11 +137,11 @@ void registerCcsList(CostCentreStack** ccs_list) {
         reg.labels.emplace_back(ccs->cc->label);
     }
     r.lists.push_back(std::move(reg));
-    rts::prof::arrange_report_at_exit(r);
+    vux::rts::prof::arrange_report_at_exit(r);
 }
 
 CostCentreStack* pushCostCentre(CostCentreStack* ccs, CostCentre* cc) {
-    using namespace rts::prof;
+    using namespace vux::rts::prof;
     ccs = main_if_unset(ccs);
     if (ccs->cc == cc) return ccs;
     if (CostCentreStack* known = memoised(ccs, cc)) return known;
@@ -162,13 +162,13 @@ CostCentreStack* pushCostCentre(CostCentreStack* ccs, CostCentre* cc) {
 }
 
 void enterFunCCS(CostCentreStack* ccsfn) {
-    CostCentreStack* cur = rts::prof::current_stack();
+    CostCentreStack* cur = vux::rts::prof::current_stack();
     if (ccsfn == nullptr || ccsfn == cur || ccsfn == CCS_DONT_CARE || ccsfn->prev == nullptr) return;
     // Push the function's centres on the current stack, bottom first (MAIN is below every stack).
     std::vector<CostCentre*> centres;
     for (CostCentreStack* s = ccsfn; s != nullptr && s != CCS_MAIN; s = s->prev) centres.push_back(s->cc);
     for (auto it = centres.rbegin(); it != centres.rend(); ++it) cur = pushCostCentre(cur, *it);
-    rts::prof::set_current_stack(cur);
+    vux::rts::prof::set_current_stack(cur);
 }
 
 void setUserEra(uint64_t w) { std::atomic_ref<uint64_t>(user_era).store(w, std::memory_order_seq_cst); }
@@ -181,7 +181,7 @@ uint64_t incrementUserEra(uint64_t w) {
 
 }  // extern "C"
 
-namespace rts::prof {
+namespace vux::rts::prof {
 
 namespace {
 
@@ -401,4 +401,4 @@ bool write_report(const std::string& path) {
     return true;
 }
 
-}  // namespace rts::prof
+}  // namespace vux::rts::prof

@@ -6,6 +6,6 @@
 
 namespace {
 
-[[gnu::constructor]] void register_this_library() { rts::prof::register_library(&__dso_handle); }
+[[gnu::constructor]] void register_this_library() { vux::rts::prof::register_library(&__dso_handle); }
 
 }  // namespace

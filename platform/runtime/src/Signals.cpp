@@ -11,7 +11,7 @@
 
 #include "ThreadsInternal.h"
 
-namespace rts {
+namespace vux::rts {
 
 namespace {
 
@@ -69,14 +69,14 @@ void abandon_safe_call(SafeCall call) {
     if (call.interruptible) leave_region(current_control());
 }
 
-}  // namespace rts
+}  // namespace vux::rts
 
 extern "C" void* suspendThread(void*, bool interruptible) {
-    rts::SafeCall call = rts::suspend_thread(interruptible);
+    vux::rts::SafeCall call = vux::rts::suspend_thread(interruptible);
     return reinterpret_cast<void*>(uintptr_t(call.interruptible ? 2 : 1));
 }
 
 extern "C" void* resumeThread(void* token) {
-    rts::resume_thread(rts::SafeCall{reinterpret_cast<uintptr_t>(token) == 2});
+    vux::rts::resume_thread(vux::rts::SafeCall{reinterpret_cast<uintptr_t>(token) == 2});
     return nullptr;
 }

@@ -8,7 +8,7 @@
 
 #include "ThreadState.h"
 
-namespace rts {
+namespace vux::rts {
 
 namespace {
 
@@ -60,4 +60,4 @@ uintptr_t limit_stack_depth(size_t bytes) {
 
 void restore_stack_limit(uintptr_t previous) { tls_stack_limit = previous; }
 
-}  // namespace rts
+}  // namespace vux::rts

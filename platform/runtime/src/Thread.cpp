@@ -8,7 +8,7 @@
 
 #include "ThreadState.h"
 
-namespace rts {
+namespace vux::rts {
 
 constinit thread_local ThreadState* tls_thread __attribute__((tls_model("initial-exec"))) = nullptr;
 constinit thread_local AllocCache* tls_alloc __attribute__((tls_model("initial-exec"))) = &no_alloc_cache;
@@ -154,4 +154,4 @@ void take_sole_mode(SoleHandoff h) {
 
 uint64_t thread_allocated_bytes() { return thread_state()->cache.allocated_bytes; }
 
-}  // namespace rts
+}  // namespace vux::rts

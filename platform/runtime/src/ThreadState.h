@@ -5,7 +5,7 @@
 
 #include "rts/rts.h"
 
-namespace rts {
+namespace vux::rts {
 
 struct ThreadControl;  // a thread's runtime handle: identifier, exception queue, parking (Threads.cpp)
 
@@ -55,4 +55,4 @@ void take_sole_mode(SoleHandoff h);
 // init_thread_cold for a helper thread that receives sole mode.
 void init_thread_with(SoleHandoff h);
 
-}  // namespace rts
+}  // namespace vux::rts

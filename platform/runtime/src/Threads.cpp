@@ -12,7 +12,7 @@
 #include "ThreadsInternal.h"
 #include "rts/MVar.h"
 
-namespace rts {
+namespace vux::rts {
 
 namespace {
 
@@ -338,4 +338,4 @@ void setThreadAllocationCounter_hash(int64_t value) {
     allocation_counter_base = value + static_cast<int64_t>(thread_allocated_bytes());
 }
 
-}  // namespace rts
+}  // namespace vux::rts

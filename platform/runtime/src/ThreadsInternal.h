@@ -15,7 +15,7 @@
 #include "ThreadState.h"
 #include "rts/Threads.h"
 
-namespace rts {
+namespace vux::rts {
 
 struct ThreadControl;
 
@@ -84,4 +84,4 @@ void unpark(ThreadControl* waiter, Set set) {
 // Signals (Signals.cpp): wakes a thread blocked in an interruptible foreign call.
 void send_interrupt(ThreadControl* target);
 
-}  // namespace rts
+}  // namespace vux::rts

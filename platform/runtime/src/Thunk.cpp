@@ -6,7 +6,7 @@
 
 #include "ThreadState.h"
 
-namespace rts {
+namespace vux::rts {
 
 namespace {
 
@@ -197,4 +197,4 @@ const Value& force_thunk(Object* o) {
     return as_value(t->result);
 }
 
-}  // namespace rts
+}  // namespace vux::rts

@@ -23,7 +23,7 @@
 #include "rts/Mask.h"
 #include "rts/Weak.h"
 
-namespace rts {
+namespace vux::rts {
 
 namespace detail {
 std::atomic<uint64_t> weak_side_keys{0};
@@ -380,4 +380,4 @@ Value keepAlive_hash(const Value& x, const Value& action) {
     return run_io(action);
 }
 
-}  // namespace rts
+}  // namespace vux::rts

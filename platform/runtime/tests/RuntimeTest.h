@@ -10,6 +10,8 @@
 #include "Testing.h"
 #include "rts/rts.h"
 
+using namespace vux;
+
 namespace rts_test {
 
 using rts::Value;

@@ -4,6 +4,8 @@
 
 #include "RuntimeTest.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace rts_test;
@@ -101,7 +103,7 @@ TEST(Apply, ManyArgumentsInEverySplit) {
     const int64_t expected = kArity * (kArity + 1) / 2;
     for (int first = 1; first <= kArity; ++first) {
         for (int second = 0; second <= kArity - first + 2; second += 3) {
-            SCOPED_TRACE(testing::Message() << first << "+" << second);
+            SCOPED_TRACE(::testing::Message() << first << "+" << second);
             Value f = rts::apply_n(sum, first, args.data());
             const int rest = kArity - first;
             if (second > 0 && rest > 0) f = rts::apply_n(f, std::min(second, rest), args.data() + first);
@@ -134,7 +136,7 @@ TEST(Apply, CompletedPartialApplicationsKeepTheArgumentOrder) {
     for (const Case& c : cases) {
         for (int first = 1; first < c.arity; ++first) {
             for (int second = 0; second < c.arity - first; ++second) {
-                SCOPED_TRACE(testing::Message() << c.arity << ": " << first << "+" << second);
+                SCOPED_TRACE(::testing::Message() << c.arity << ": " << first << "+" << second);
                 Value f = rts::apply_n(c.f, first, args.data());
                 if (second > 0) f = rts::apply_n(f, second, args.data() + first);
                 EXPECT_EQ(unbox(rts::apply_n(f, c.arity - first - second, args.data() + first + second)), c.expected);

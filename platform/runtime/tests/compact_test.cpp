@@ -13,6 +13,8 @@
 #include "rts/MVar.h"
 #include "rts/Weak.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace rts_test;

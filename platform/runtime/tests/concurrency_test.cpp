@@ -9,6 +9,8 @@
 #include "RuntimeTest.h"
 #include "rts/Compact.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace rts_test;

@@ -2,6 +2,8 @@
 // re-raising a caught exception.
 #include "threads_test_support.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace threads_test;

@@ -3,6 +3,8 @@
 
 #include "RuntimeTest.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace rts_test;

@@ -9,6 +9,8 @@
 
 #include "rts/Profiling.h"
 
+using namespace vux;
+
 namespace {
 
 using rts::prof::ListKind;

@@ -11,6 +11,8 @@
 #include "rts/Compact.h"
 #include "threads_test_support.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace threads_test;

@@ -1,6 +1,8 @@
 // Stack depth: deep evaluation on a large stack, and overflow raised as an exception.
 #include "RuntimeTest.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace rts_test;

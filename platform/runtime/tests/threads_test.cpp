@@ -10,6 +10,8 @@
 
 #include "threads_test_support.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace threads_test;

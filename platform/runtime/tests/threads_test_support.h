@@ -13,6 +13,8 @@
 #include "rts/Weak.h"
 #include "rts/rts.h"
 
+using namespace vux;
+
 namespace threads_test {
 
 using rts::Value;

@@ -4,6 +4,8 @@
 
 #include "threads_test_support.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace threads_test;

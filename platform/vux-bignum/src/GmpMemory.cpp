@@ -14,13 +14,13 @@ namespace {
 
 void* allocate(size_t size) {
     void* p = std::malloc(size);
-    if (p == nullptr) rts::raise(rts::RtsError::HeapOverflow);
+    if (p == nullptr) vux::rts::raise(vux::rts::RtsError::HeapOverflow);
     return p;
 }
 
 void* reallocate(void* old, size_t, size_t size) {
     void* p = std::realloc(old, size);
-    if (p == nullptr && size != 0) rts::raise(rts::RtsError::HeapOverflow);
+    if (p == nullptr && size != 0) vux::rts::raise(vux::rts::RtsError::HeapOverflow);
     return p;
 }
 

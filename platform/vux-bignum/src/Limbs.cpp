@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace VUX::Num::detail {
+namespace vux::VUX::Num::detail {
 
 void size_overflow() { rts::raise(rts::RtsError::HeapOverflow); }
 
@@ -395,9 +395,9 @@ size_t read_bytes(Limb* r, const uint8_t* in, size_t n, bool big_endian) {
     return trim(r, limbs);
 }
 
-}  // namespace VUX::Num::detail
+}  // namespace vux::VUX::Num::detail
 
-namespace VUX::Num::detail {
+namespace vux::VUX::Num::detail {
 
 // ---------------------------------------------------------------------------------------------
 // Bitwise operations
@@ -458,4 +458,4 @@ LimbVec pow_mod(Limbs b, Limbs e, Limbs m) {
     return result;
 }
 
-}  // namespace VUX::Num::detail
+}  // namespace vux::VUX::Num::detail

@@ -30,7 +30,7 @@
 #define VUX_NUM_ASSERT_CANONICAL(p, n) ((void)0)
 #endif
 
-namespace VUX::Num::detail {
+namespace vux::VUX::Num::detail {
 
 using rts::Value;
 using Limb = mp_limb_t;
@@ -300,4 +300,4 @@ size_t write_bytes(Limbs a, uint8_t* out, bool big_endian);
 // A magnitude from `n` bytes, least or most significant first; cap n / 8 + 1.
 size_t read_bytes(Limb* r, const uint8_t* in, size_t n, bool big_endian);
 
-}  // namespace VUX::Num::detail
+}  // namespace vux::VUX::Num::detail

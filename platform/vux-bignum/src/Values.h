@@ -6,7 +6,7 @@
 #include "VUX/Num/Integer.h"
 #include "VUX/Num/Natural.h"
 
-namespace VUX::Num::detail {
+namespace vux::VUX::Num::detail {
 
 // An `IP` or `IN` holds its magnitude in one of two forms. Inline: a constructor without
 // references whose first word is the limb count and whose next words are the limbs; the object
@@ -113,4 +113,4 @@ Value integer_build(size_t cap, bool negative, Op&& op) {
 RTS_INLINE size_t max_size(Limbs a, Limbs b) { return a.n > b.n ? a.n : b.n; }
 RTS_INLINE size_t min_size(Limbs a, Limbs b) { return a.n < b.n ? a.n : b.n; }
 
-}  // namespace VUX::Num::detail
+}  // namespace vux::VUX::Num::detail

@@ -12,6 +12,8 @@
 #include "VUX/Num/Natural.h"
 #include "rts/rts.h"
 
+using namespace vux;
+
 namespace bignum_test {
 
 using rts::Value;

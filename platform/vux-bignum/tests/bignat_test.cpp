@@ -4,6 +4,8 @@
 #include "MpzOracle.h"
 #include "VUX/Num/BigNat.h"
 
+using namespace vux;
+
 using namespace VUX::Num::BigNat;
 using namespace bignum_test;
 

@@ -15,6 +15,8 @@
 #include "VUX/Num/Natural.h"
 #include "VUX/Types.h"
 
+using namespace vux;
+
 using namespace VUX::Num::Integer;
 using namespace bignum_test;
 

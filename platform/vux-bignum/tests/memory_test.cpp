@@ -9,6 +9,8 @@
 
 #include "VUX/Num/Integer.h"
 
+using namespace vux;
+
 namespace {
 
 // The address space the process uses now, in bytes.

@@ -11,6 +11,8 @@
 #include "VUX/Num/Natural.h"
 #include "VUX/Num/Primitives.h"
 
+using namespace vux;
+
 using namespace VUX::Num::Natural;
 using namespace bignum_test;
 

@@ -10,6 +10,8 @@
 #include "MpzOracle.h"
 #include "VUX/Num/Integer.h"
 
+using namespace vux;
+
 namespace {
 
 using namespace VUX::Num::Integer;

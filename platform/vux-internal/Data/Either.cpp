@@ -2,7 +2,7 @@
 
 #include "VUX/Internal/Base.h"
 
-namespace Data::Either {
+namespace vux::Data::Either {
 
 using rts::force;
 using namespace VUX::Internal::Base;
@@ -81,4 +81,4 @@ constinit const Record::Static<C_Monad_class> inst_Monad_Either_closure{ref(inst
 constinit const Record::Static<C_Semigroup_class> inst_Semigroup_Either_closure{
     fn<&append_fn>, fn<&sconcat_fn>, fn<&default_stimes, &inst_Semigroup_Either_closure>};
 
-}  // namespace Data::Either
+}  // namespace vux::Data::Either

@@ -6,7 +6,7 @@
 #include "VUX/Internal/Base.h"
 #include "rts/rts.h"
 
-namespace Data::Either {
+namespace vux::Data::Either {
 
 using rts::Value;
 
@@ -24,4 +24,4 @@ VUX_STATIC_INSTANCE(inst_Applicative_Either, VUX::Internal::Base::C_Applicative_
 VUX_STATIC_INSTANCE(inst_Monad_Either, VUX::Internal::Base::C_Monad_class);
 VUX_STATIC_INSTANCE(inst_Semigroup_Either, VUX::Internal::Base::C_Semigroup_class);
 
-}  // namespace Data::Either
+}  // namespace vux::Data::Either

@@ -1,6 +1,6 @@
 #include "Data/String.h"
 
-namespace Data::String {
+namespace vux::Data::String {
 
 namespace {
 Value fromStringList(const Value& s) { return s; }
@@ -8,4 +8,4 @@ Value fromStringList(const Value& s) { return s; }
 
 constinit const rts::StaticFun inst_IsString_List{rts::static_fun_info<&fromStringList>};
 
-}  // namespace Data::String
+}  // namespace vux::Data::String

@@ -9,7 +9,7 @@
 #include "VUX/Internal/List.h"
 #include "rts/rts.h"
 
-namespace Data::String {
+namespace vux::Data::String {
 
 using rts::Value;
 
@@ -24,4 +24,4 @@ extern const rts::StaticFun inst_IsString_List;
 using VUX::Internal::List::lines;
 using VUX::Internal::List::unlines;
 
-}  // namespace Data::String
+}  // namespace vux::Data::String

@@ -8,7 +8,7 @@
 #include "VUX/Num/Integer.h"
 #include "VUX/Types.h"
 
-namespace System::CPUTime {
+namespace vux::System::CPUTime {
 
 namespace Integer = VUX::Num::Integer;
 
@@ -47,4 +47,4 @@ Value cpuTimePrecision() { return precision.get(); }
 
 int64_t clockTicks() { return ::sysconf(_SC_CLK_TCK); }
 
-}  // namespace System::CPUTime
+}  // namespace vux::System::CPUTime

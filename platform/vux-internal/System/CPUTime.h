@@ -5,7 +5,7 @@
 
 #include "rts/rts.h"
 
-namespace System::CPUTime {
+namespace vux::System::CPUTime {
 
 using rts::Value;
 
@@ -25,4 +25,4 @@ extern const rts::StaticFun getProcessTimes_closure;
 inline Value getProcessTimes() { return getProcessTimes_closure.value(); }
 int64_t clockTicks();
 
-}  // namespace System::CPUTime
+}  // namespace vux::System::CPUTime

@@ -4,7 +4,7 @@
 #include "VUX/Internal/IO.h"
 #include "VUX/Internal/Show.h"
 
-namespace System::IO {
+namespace vux::System::IO {
 
 namespace Handle = VUX::Internal::Handle;
 namespace Exception = VUX::Internal::Exception;
@@ -57,4 +57,4 @@ Value print(Value dShow, Value x) {
 Value getLine() { return hGetLine(Handle::stdin_()); }
 Value getContents() { return hGetContents(Handle::stdin_()); }
 
-}  // namespace System::IO
+}  // namespace vux::System::IO

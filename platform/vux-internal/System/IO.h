@@ -7,7 +7,7 @@
 #include "VUX/Internal/Handle.h"
 #include "rts/rts.h"
 
-namespace System::IO {
+namespace vux::System::IO {
 
 using rts::Value;
 using namespace VUX::Internal::HandleTypes;
@@ -46,4 +46,4 @@ Value print(Value dShow, Value x);
 Value getLine();
 Value getContents();
 
-}  // namespace System::IO
+}  // namespace vux::System::IO

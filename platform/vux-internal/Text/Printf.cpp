@@ -10,7 +10,7 @@
 #include "VUX/Num/Integer.h"
 #include "VUX/Types.h"
 
-namespace Text::Printf {
+namespace vux::Text::Printf {
 
 namespace List = VUX::Internal::List;
 using namespace VUX::Types;
@@ -297,4 +297,4 @@ Value hPrintf(Value handle, Value formatChars, std::vector<PrintfArg> args) {
     return VUX::Internal::Handle::hPutStr(std::move(handle), printf(std::move(formatChars), std::move(args)));
 }
 
-}  // namespace Text::Printf
+}  // namespace vux::Text::Printf

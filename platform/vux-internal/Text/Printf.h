@@ -21,7 +21,7 @@
 
 #include "rts/rts.h"
 
-namespace Text::Printf {
+namespace vux::Text::Printf {
 
 using rts::Value;
 
@@ -44,4 +44,4 @@ Value printf(Value format, std::vector<PrintfArg> args);
 // `hPrintf h format args`: an action writing the text to the handle.
 Value hPrintf(Value handle, Value format, std::vector<PrintfArg> args);
 
-}  // namespace Text::Printf
+}  // namespace vux::Text::Printf

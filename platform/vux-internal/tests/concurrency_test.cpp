@@ -22,6 +22,8 @@
 #include "rts/Mask.h"
 #include "rts/Threads.h"
 
+using namespace vux;
+
 using namespace VUX::Internal;
 using namespace VUX::Types;
 using rts::MaskingState;

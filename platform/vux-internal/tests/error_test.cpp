@@ -11,6 +11,8 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Internal/Stack.h"
 
+using namespace vux;
+
 using namespace VUX::Internal;
 using namespace VUX::Types;
 using rts::Value;

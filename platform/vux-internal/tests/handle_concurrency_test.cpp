@@ -18,6 +18,8 @@
 #include "VUX/Internal/IO.h"
 #include "rts/Threads.h"
 
+using namespace vux;
+
 using namespace VUX::Internal;
 using namespace VUX::Internal::HandleTypes;
 using rts::Value;

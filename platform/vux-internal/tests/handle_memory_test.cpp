@@ -11,6 +11,8 @@
 #include "VUX/Internal/Handle.h"
 #include "VUX/Internal/IO.h"
 
+using namespace vux;
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VUX_ASAN 1
 #elif defined(__has_feature)

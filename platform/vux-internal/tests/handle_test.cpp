@@ -29,6 +29,8 @@
 #include "rts/MVar.h"
 #include "rts/Weak.h"
 
+using namespace vux;
+
 using namespace VUX::Internal;
 using namespace VUX::Types;
 using namespace VUX::Internal::HandleTypes;

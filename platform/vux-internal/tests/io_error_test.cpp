@@ -21,6 +21,8 @@
 #include "VUX/Num/Integer.h"
 #include "rts/MVar.h"
 
+using namespace vux;
+
 using namespace VUX::Internal;
 using namespace VUX::Types;
 using rts::Value;

@@ -21,6 +21,8 @@
 #include "VUX/Num/Natural.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 using namespace VUX::Internal;
 using namespace VUX::Types;
 using rts::Value;

@@ -9,6 +9,8 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Num/Integer.h"
 
+using namespace vux;
+
 using namespace VUX::Internal;
 using namespace VUX::Num::Integer;
 using rts::Value;

@@ -18,6 +18,8 @@
 #include "VUX/Num/Integer.h"
 #include "VUX/Tuple.h"
 
+using namespace vux;
+
 using namespace VUX::Internal;
 using namespace VUX::Types;
 using rts::Value;

@@ -6,6 +6,8 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Internal/TH/Syntax.h"
 
+using namespace vux;
+
 using namespace VUX::Internal::TH::Syntax;
 using vux::testing::to_string;
 

@@ -10,7 +10,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace Data::ByteString::Lazy {
+namespace vux::Data::ByteString::Lazy {
 
 namespace BS = Data::ByteString;
 using VUX::Types::Nil;
@@ -227,4 +227,4 @@ constinit const VUX::Record::Static<VUX::Internal::Show::C_Show_class> inst_Show
     VUX::Record::fn<&VUX::Internal::Show::default_show, &inst_Show_LazyByteString_closure>,
     VUX::Record::fn<&VUX::Internal::Show::default_showList, &inst_Show_LazyByteString_closure>};
 
-}  // namespace Data::ByteString::Lazy
+}  // namespace vux::Data::ByteString::Lazy

@@ -16,7 +16,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Data::ByteString::Lazy {
+namespace vux::Data::ByteString::Lazy {
 
 using rts::Value;
 
@@ -58,4 +58,4 @@ VUX_STATIC_INSTANCE(inst_Eq_LazyByteString, VUX::Classes::C_Eq_class);
 VUX_STATIC_INSTANCE(inst_Ord_LazyByteString, VUX::Classes::C_Ord_class);
 VUX_STATIC_INSTANCE(inst_Show_LazyByteString, VUX::Internal::Show::C_Show_class);
 
-}  // namespace Data::ByteString::Lazy
+}  // namespace vux::Data::ByteString::Lazy

@@ -7,7 +7,7 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Types.h"
 
-namespace Data::ByteString::Short {
+namespace vux::Data::ByteString::Short {
 
 namespace BS = Data::ByteString;
 
@@ -76,4 +76,4 @@ constinit const VUX::Record::Static<VUX::Internal::Show::C_Show_class> inst_Show
     VUX::Record::fn<&VUX::Internal::Show::default_show, &inst_Show_ShortByteString_closure>,
     VUX::Record::fn<&VUX::Internal::Show::default_showList, &inst_Show_ShortByteString_closure>};
 
-}  // namespace Data::ByteString::Short
+}  // namespace vux::Data::ByteString::Short

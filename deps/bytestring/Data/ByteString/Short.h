@@ -16,7 +16,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Data::ByteString::Short {
+namespace vux::Data::ByteString::Short {
 
 using rts::Value;
 
@@ -46,4 +46,4 @@ VUX_STATIC_INSTANCE(inst_Eq_ShortByteString, VUX::Classes::C_Eq_class);
 VUX_STATIC_INSTANCE(inst_Ord_ShortByteString, VUX::Classes::C_Ord_class);
 VUX_STATIC_INSTANCE(inst_Show_ShortByteString, VUX::Internal::Show::C_Show_class);
 
-}  // namespace Data::ByteString::Short
+}  // namespace vux::Data::ByteString::Short

@@ -11,7 +11,7 @@
 #include "System/Posix/Error.h"
 #include "System/Posix/IO.h"
 
-namespace System::Directory::OsPath {
+namespace vux::System::Directory::OsPath {
 
 namespace Error = System::Posix::Error;
 
@@ -83,4 +83,4 @@ bool doesFileExist(const Value& path) { return doesFileExistBytes(System::OsStri
 bool doesDirectoryExist(const Value& path) { return doesDirectoryExistBytes(System::OsString::view(path)); }
 void removeFile(const Value& path) { removeFileBytes(System::OsString::view(path)); }
 
-}  // namespace System::Directory::OsPath
+}  // namespace vux::System::Directory::OsPath

@@ -6,7 +6,7 @@
 
 #include "rts/rts.h"
 
-namespace System::Directory::OsPath {
+namespace vux::System::Directory::OsPath {
 
 using rts::Value;
 
@@ -29,4 +29,4 @@ bool doesFileExistBytes(std::string_view path);
 bool doesDirectoryExistBytes(std::string_view path);
 void removeFileBytes(std::string_view path);
 
-}  // namespace System::Directory::OsPath
+}  // namespace vux::System::Directory::OsPath

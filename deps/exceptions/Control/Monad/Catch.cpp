@@ -6,7 +6,7 @@
 #include "VUX/Internal/IO.h"
 #include "VUX/Tuple.h"
 
-namespace Control::Monad::Catch {
+namespace vux::Control::Monad::Catch {
 
 namespace Base = VUX::Internal::Base;
 namespace Exc = VUX::Internal::Exception;
@@ -75,4 +75,4 @@ Value bracket_(const Value& dMonadMask, const Value& before, const Value& after,
     return bracket(dMonadMask, before, Base::const_(after), Base::const_(thing));
 }
 
-}  // namespace Control::Monad::Catch
+}  // namespace vux::Control::Monad::Catch

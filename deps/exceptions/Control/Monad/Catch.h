@@ -20,7 +20,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Catch {
+namespace vux::Control::Monad::Catch {
 
 using rts::Value;
 
@@ -50,4 +50,4 @@ Value bracket(const Value& dMonadMask, const Value& acquire, const Value& releas
 // `bracket_ before after thing`: bracket with actions that take no resource.
 Value bracket_(const Value& dMonadMask, const Value& before, const Value& after, const Value& thing);
 
-}  // namespace Control::Monad::Catch
+}  // namespace vux::Control::Monad::Catch

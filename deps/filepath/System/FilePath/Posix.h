@@ -7,7 +7,7 @@
 
 #include "System/FilePath/Rules.h"
 
-namespace System::FilePath::Posix {
+namespace vux::System::FilePath::Posix {
 
 using rts::Value;
 
@@ -20,6 +20,6 @@ using Ops = Rules::PathOps<CharCodec>;
 
 #include "System/FilePath/Operations.inc"
 
-}  // namespace System::FilePath::Posix
+}  // namespace vux::System::FilePath::Posix
 
-extern template struct System::FilePath::Rules::PathOps<System::FilePath::Posix::CharCodec>;
+extern template struct vux::System::FilePath::Rules::PathOps<vux::System::FilePath::Posix::CharCodec>;

@@ -10,7 +10,7 @@
 
 #include "rts/rts.h"
 
-namespace System::FilePath::Rules {
+namespace vux::System::FilePath::Rules {
 
 using rts::Value;
 
@@ -134,4 +134,4 @@ struct PathOps {
     static bool isRelative(const Value& p) { return !P::isAbsolute(Codec::units(p)); }
 };
 
-}  // namespace System::FilePath::Rules
+}  // namespace vux::System::FilePath::Rules

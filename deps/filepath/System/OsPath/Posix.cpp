@@ -2,11 +2,11 @@
 
 #include "System/OsString.h"
 
-namespace System::OsPath::Posix {
+namespace vux::System::OsPath::Posix {
 
 std::string ByteCodec::units(const Value& path) { return std::string(System::OsString::view(path)); }
 Value ByteCodec::value(std::string_view bytes) { return System::OsString::fromBytes(bytes); }
 
-}  // namespace System::OsPath::Posix
+}  // namespace vux::System::OsPath::Posix
 
-template struct System::FilePath::Rules::PathOps<System::OsPath::Posix::ByteCodec>;
+template struct vux::System::FilePath::Rules::PathOps<vux::System::OsPath::Posix::ByteCodec>;

@@ -7,7 +7,7 @@
 
 #include "System/FilePath/Rules.h"
 
-namespace System::OsPath::Posix {
+namespace vux::System::OsPath::Posix {
 
 using rts::Value;
 
@@ -20,6 +20,6 @@ using Ops = System::FilePath::Rules::PathOps<ByteCodec>;
 
 #include "System/FilePath/Operations.inc"
 
-}  // namespace System::OsPath::Posix
+}  // namespace vux::System::OsPath::Posix
 
-extern template struct System::FilePath::Rules::PathOps<System::OsPath::Posix::ByteCodec>;
+extern template struct vux::System::FilePath::Rules::PathOps<vux::System::OsPath::Posix::ByteCodec>;

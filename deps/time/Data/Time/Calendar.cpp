@@ -8,7 +8,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace Data::Time::Calendar {
+namespace vux::Data::Time::Calendar {
 
 using namespace VUX::Num::Integer;
 
@@ -115,4 +115,4 @@ constinit const VUX::Record::Static<VUX::Internal::Show::C_Show_class> inst_Show
     VUX::Record::fn<&VUX::Internal::Show::default_show, &inst_Show_Day_closure>,
     VUX::Record::fn<&VUX::Internal::Show::default_showList, &inst_Show_Day_closure>};
 
-}  // namespace Data::Time::Calendar
+}  // namespace vux::Data::Time::Calendar

@@ -16,7 +16,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Data::Time::Calendar {
+namespace vux::Data::Time::Calendar {
 
 using rts::Value;
 
@@ -53,4 +53,4 @@ VUX_STATIC_INSTANCE(inst_Show_Day, VUX::Internal::Show::C_Show_class);
 // The decimal digits of an Integer, "-" first when negative, zero-padded to `width` digits.
 std::string paddedDecimal(const Value& n, size_t width);
 
-}  // namespace Data::Time::Calendar
+}  // namespace vux::Data::Time::Calendar

@@ -6,7 +6,7 @@
 #include "VUX/Internal/OrdRecord.h"
 #include "VUX/Num/Integer.h"
 
-namespace Data::Time::Clock {
+namespace vux::Data::Time::Clock {
 
 using namespace VUX::Num::Integer;
 
@@ -44,4 +44,4 @@ constinit const VUX::Record::Static<VUX::Classes::C_Eq_class> inst_Eq_UTCTime_cl
 constinit const VUX::Record::Static<VUX::Classes::C_Ord_class> inst_Ord_UTCTime_closure =
     VUX::Internal::OrdRecord::ordRecord<&inst_Eq_UTCTime_closure, &compareUTCTime>();
 
-}  // namespace Data::Time::Clock
+}  // namespace vux::Data::Time::Clock

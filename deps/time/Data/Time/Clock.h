@@ -13,7 +13,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Data::Time::Clock {
+namespace vux::Data::Time::Clock {
 
 using rts::Value;
 
@@ -39,4 +39,4 @@ int compareUTCTime(const Value& a, const Value& b);
 VUX_STATIC_INSTANCE(inst_Eq_UTCTime, VUX::Classes::C_Eq_class);
 VUX_STATIC_INSTANCE(inst_Ord_UTCTime, VUX::Classes::C_Ord_class);
 
-}  // namespace Data::Time::Clock
+}  // namespace vux::Data::Time::Clock

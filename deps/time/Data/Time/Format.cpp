@@ -12,7 +12,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace Data::Time::Format {
+namespace vux::Data::Time::Format {
 
 using namespace VUX::Num::Integer;
 using Calendar::paddedDecimal;
@@ -248,4 +248,4 @@ std::optional<Value> readUTCTime(std::string_view text) {
     return found;
 }
 
-}  // namespace Data::Time::Format
+}  // namespace vux::Data::Time::Format

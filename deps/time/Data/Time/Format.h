@@ -24,7 +24,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Data::Time::Format {
+namespace vux::Data::Time::Format {
 
 using rts::Value;
 
@@ -41,4 +41,4 @@ Value inst_Read_UTCTime();
 // A complete read of C++ text: the one parse that leaves only white space, or nothing.
 std::optional<Value> readUTCTime(std::string_view text);
 
-}  // namespace Data::Time::Format
+}  // namespace vux::Data::Time::Format

@@ -3,7 +3,7 @@
 #include "VUX/Internal/Base.h"
 #include "VUX/Internal/Show.h"
 
-namespace Data::Functor::Identity {
+namespace vux::Data::Functor::Identity {
 
 namespace Base = VUX::Internal::Base;
 namespace Show = VUX::Internal::Show;
@@ -45,4 +45,4 @@ Value inst_Show_Identity(const Value& dShow) {
     }));
 }
 
-}  // namespace Data::Functor::Identity
+}  // namespace vux::Data::Functor::Identity

@@ -5,7 +5,7 @@
 #include "VUX/Internal/Base.h"
 #include "rts/rts.h"
 
-namespace Data::Functor::Identity {
+namespace vux::Data::Functor::Identity {
 
 using rts::Value;
 
@@ -23,4 +23,4 @@ inline Value inst_Eq_Identity(const Value& dEq) { return dEq; }
 inline Value inst_Ord_Identity(const Value& dOrd) { return dOrd; }
 Value inst_Show_Identity(const Value& dShow);
 
-}  // namespace Data::Functor::Identity
+}  // namespace vux::Data::Functor::Identity

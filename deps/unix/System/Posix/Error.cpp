@@ -5,7 +5,7 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Maybe.h"
 
-namespace System::Posix::Error {
+namespace vux::System::Posix::Error {
 
 void throwErrnoPath(std::string_view location, std::string_view path, int err) {
     using namespace VUX::Internal;
@@ -15,4 +15,4 @@ void throwErrnoPath(std::string_view location, std::string_view path, int err) {
         IOError::errnoToIOError(List::fromBytes(location), err, Maybe::Nothing(), std::move(file)));
 }
 
-}  // namespace System::Posix::Error
+}  // namespace vux::System::Posix::Error

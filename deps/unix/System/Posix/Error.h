@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
-namespace System::Posix::Error {
+namespace vux::System::Posix::Error {
 
 // Raises the IOException for errno value `err` (its kind, the system's text as description, the
 // number kept) with the operation as location and, when not empty, the path as file name: the
@@ -30,4 +30,4 @@ auto throwErrnoIfMinus1Retry(std::string_view location, F&& call) {
     return throwErrnoPathIfMinus1Retry(location, {}, static_cast<F&&>(call));
 }
 
-}  // namespace System::Posix::Error
+}  // namespace vux::System::Posix::Error

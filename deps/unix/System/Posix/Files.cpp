@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-namespace System::Posix::Files {
+namespace vux::System::Posix::Files {
 
 constinit const rts::StaticCon<0, 1> stdFileMode_closure{0, rts::word_slot(stdFileModeBits)};
 
@@ -26,4 +26,4 @@ uint32_t getFileCreationMask() {
     return mask;
 }
 
-}  // namespace System::Posix::Files
+}  // namespace vux::System::Posix::Files

@@ -5,7 +5,7 @@
 
 #include "rts/rts.h"
 
-namespace System::Posix::Files {
+namespace vux::System::Posix::Files {
 
 using rts::Value;
 
@@ -23,4 +23,4 @@ uint32_t setFileCreationMask(uint32_t mask);
 // The current mask, read from the process's status without changing it.
 uint32_t getFileCreationMask();
 
-}  // namespace System::Posix::Files
+}  // namespace vux::System::Posix::Files

@@ -8,7 +8,7 @@
 #include "VUX/Internal/Maybe.h"
 #include "VUX/Types.h"
 
-namespace System::Posix::IO {
+namespace vux::System::Posix::IO {
 
 namespace {
 constinit const rts::StaticNullary ReadOnly_closure{ReadOnly_tag};
@@ -98,4 +98,4 @@ void closeFd(const Value& fd) {
     if (::close(fdOf(fd)) == -1 && errno != EINTR) Error::throwErrno("closeFd", errno);
 }
 
-}  // namespace System::Posix::IO
+}  // namespace vux::System::Posix::IO

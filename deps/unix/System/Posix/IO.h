@@ -18,7 +18,7 @@
 #include "VUX/Internal/Word.h"
 #include "rts/rts.h"
 
-namespace System::Posix::IO {
+namespace vux::System::Posix::IO {
 
 using rts::Value;
 
@@ -95,4 +95,4 @@ int32_t openatBytes(const Value& dirFd, std::string_view path, const Value& open
 // retried on EINTR: the descriptor is released by then.
 void closeFd(const Value& fd);
 
-}  // namespace System::Posix::IO
+}  // namespace vux::System::Posix::IO

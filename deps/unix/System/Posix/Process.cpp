@@ -7,7 +7,7 @@
 #include "VUX/Internal/Int.h"
 #include "VUX/Types.h"
 
-namespace System::Posix::Process {
+namespace vux::System::Posix::Process {
 
 Value getProcessTimes() {
     struct tms t;
@@ -21,4 +21,4 @@ Value getProcessTimes() {
 int32_t processId() { return static_cast<int32_t>(getpid()); }
 Value getProcessID() { return VUX::Internal::Int::I32_hash(processId()); }
 
-}  // namespace System::Posix::Process
+}  // namespace vux::System::Posix::Process

@@ -10,7 +10,7 @@
 
 #include "rts/rts.h"
 
-namespace System::Posix::Process {
+namespace vux::System::Posix::Process {
 
 using rts::Value;
 
@@ -25,4 +25,4 @@ inline int64_t processTime(const Value& times, ProcessTimesField f) {
 Value getProcessID();
 int32_t processId();
 
-}  // namespace System::Posix::Process
+}  // namespace vux::System::Posix::Process

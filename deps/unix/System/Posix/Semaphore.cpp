@@ -12,7 +12,7 @@
 #include "VUX/Types.h"
 #include "rts/Threads.h"
 
-namespace System::Posix::Semaphore {
+namespace vux::System::Posix::Semaphore {
 
 namespace {
 // The open semaphore and the count of operations in progress on it.
@@ -181,4 +181,4 @@ int64_t semGetValue(const Value& sem) {
         "semGetValue");
 }
 
-}  // namespace System::Posix::Semaphore
+}  // namespace vux::System::Posix::Semaphore

@@ -16,7 +16,7 @@
 
 #include "rts/rts.h"
 
-namespace System::Posix::Semaphore {
+namespace vux::System::Posix::Semaphore {
 
 using rts::Value;
 
@@ -73,4 +73,4 @@ auto withSemaphoreAddress(const Value& sem, F&& f, const char* location) {
     return f(address);
 }
 
-}  // namespace System::Posix::Semaphore
+}  // namespace vux::System::Posix::Semaphore

@@ -8,7 +8,7 @@
 
 VUX_MODULE("Control.Monad.Accum");
 
-namespace Control::Monad::Accum {
+namespace vux::Control::Monad::Accum {
 
 namespace T = Control::Monad::Trans;
 namespace Base = VUX::Internal::Base;
@@ -188,4 +188,4 @@ VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Control.Monad.Accum");
 VUX_DEFINE_TYCON(tcMonadAccum, trModule, "MonadAccum", 0, &Lifting::kindCapability.header);
 VUX_DEFINE_LIFTING_WRAPPER(trModule, LiftingAccum);
 
-}  // namespace Control::Monad::Accum
+}  // namespace vux::Control::Monad::Accum

@@ -16,7 +16,7 @@
 #include "VUX/Record.h"
 #include "VUX/Types.h"
 
-namespace Control::Monad::Accum {
+namespace vux::Control::Monad::Accum {
 
 using rts::Value;
 using VUX::Internal::Base::C_Monad_class;
@@ -64,4 +64,4 @@ Value inst_MonadAccum_RWST_Strict(const Value& d, const Value& dMonoid);
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcMonadAccum, tcLiftingAccum, tc_prime_LiftingAccum;
 
-}  // namespace Control::Monad::Accum
+}  // namespace vux::Control::Monad::Accum

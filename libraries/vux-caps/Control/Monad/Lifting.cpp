@@ -21,7 +21,7 @@
 
 VUX_MODULE("Control.Monad.Lifting");
 
-namespace Control::Monad::Lifting {
+namespace vux::Control::Monad::Lifting {
 
 namespace T = Control::Monad::Trans;
 namespace Base = VUX::Internal::Base;
@@ -154,4 +154,4 @@ constinit const rts::StaticCon<2> kindWrapperArgs = cons(&kindVarT.header, &args
 constinit const rts::StaticCon<2> kindWrappedComputation =
     pair(VUX::Types::KindRepApp_tag, &kindTM.header, &kindVarA.header);
 
-}  // namespace Control::Monad::Lifting
+}  // namespace vux::Control::Monad::Lifting

@@ -8,7 +8,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Lifting {
+namespace vux::Control::Monad::Lifting {
 
 using rts::Value;
 
@@ -61,17 +61,17 @@ extern const rts::StaticCon<2> kindLiftingWrapper;
 extern const rts::StaticCon<2> kindWrapperArgs;
 extern const rts::StaticCon<2> kindWrappedComputation;
 
-}  // namespace Control::Monad::Lifting
+}  // namespace vux::Control::Monad::Lifting
 
 // Defines the TyCons of a lifting wrapper `name` of module `module_var`: `tc<name>`, of kind
 // kindLiftingWrapper, and `tc_prime_<name>`, its constructor, of kind t m a -> name t m a.
 #define VUX_DEFINE_LIFTING_WRAPPER(module_var, name)                                                         \
-    VUX_DEFINE_TYCON(tc##name, module_var, #name, 0, &::Control::Monad::Lifting::kindLiftingWrapper.header); \
-    constinit const ::rts::StaticCon<2> tc##name##_applied{                                                  \
-        ::VUX::Types::KindRepTyConApp_tag, ::rts::ref_slot(tc##name.object()),                               \
-        ::rts::ref_slot(&::Control::Monad::Lifting::kindWrapperArgs.header)};                                \
-    constinit const ::rts::StaticCon<2> tc_prime_##name##_arrow{                                             \
-        ::VUX::Types::KindRepFun_tag,                                                                        \
-        ::rts::ref_slot(&::Control::Monad::Lifting::kindWrappedComputation.header),                          \
-        ::rts::ref_slot(&tc##name##_applied.header)};                                                        \
+    VUX_DEFINE_TYCON(tc##name, module_var, #name, 0, &::vux::Control::Monad::Lifting::kindLiftingWrapper.header); \
+    constinit const ::vux::rts::StaticCon<2> tc##name##_applied{                                                  \
+        ::vux::VUX::Types::KindRepTyConApp_tag, ::vux::rts::ref_slot(tc##name.object()),                               \
+        ::vux::rts::ref_slot(&::vux::Control::Monad::Lifting::kindWrapperArgs.header)};                                \
+    constinit const ::vux::rts::StaticCon<2> tc_prime_##name##_arrow{                                             \
+        ::vux::VUX::Types::KindRepFun_tag,                                                                        \
+        ::vux::rts::ref_slot(&::vux::Control::Monad::Lifting::kindWrappedComputation.header),                          \
+        ::vux::rts::ref_slot(&tc##name##_applied.header)};                                                        \
     VUX_DEFINE_TYCON(tc_prime_##name, module_var, "'" #name, 3, &tc_prime_##name##_arrow.header)

@@ -8,7 +8,7 @@
 
 VUX_MODULE("Control.Monad.Select");
 
-namespace Control::Monad::Select {
+namespace vux::Control::Monad::Select {
 
 namespace T = Control::Monad::Trans;
 using Lifting::Layer;
@@ -125,4 +125,4 @@ VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Control.Monad.Select");
 VUX_DEFINE_TYCON(tcMonadSelect, trModule, "MonadSelect", 0, &Lifting::kindCapability.header);
 VUX_DEFINE_LIFTING_WRAPPER(trModule, LiftingSelect);
 
-}  // namespace Control::Monad::Select
+}  // namespace vux::Control::Monad::Select

@@ -14,7 +14,7 @@
 #include "VUX/Record.h"
 #include "VUX/Types.h"
 
-namespace Control::Monad::Select {
+namespace vux::Control::Monad::Select {
 
 using rts::Value;
 using VUX::Internal::Base::C_Monad_class;
@@ -52,4 +52,4 @@ Value inst_MonadSelect_AccumT(const Value& dMonoid, const Value& d);
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcMonadSelect, tcLiftingSelect, tc_prime_LiftingSelect;
 
-}  // namespace Control::Monad::Select
+}  // namespace vux::Control::Monad::Select

@@ -9,7 +9,7 @@
 
 VUX_MODULE("VUX.Compact");
 
-namespace VUX::Compact {
+namespace vux::VUX::Compact {
 
 using VUX::Internal::IO::io;
 
@@ -149,4 +149,4 @@ Value mkCompact(Value region, Value root) {
     });
 }
 
-}  // namespace VUX::Compact
+}  // namespace vux::VUX::Compact

@@ -14,7 +14,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Compact {
+namespace vux::VUX::Compact {
 
 using rts::Value;
 
@@ -60,4 +60,4 @@ Value withLock(const Value& lock, const std::function<Value()>& body);
 // A fresh lock holding ().
 Value newLock();
 
-}  // namespace VUX::Compact
+}  // namespace vux::VUX::Compact

@@ -25,7 +25,7 @@
 
 VUX_MODULE("Trace.Cover.Mix");
 
-namespace Trace::Cover::Mix {
+namespace vux::Trace::Cover::Mix {
 
 using Util::Span;
 using VUX::Types::Cons;
@@ -325,12 +325,12 @@ Value createMixEntryDom(const Value& entries) {
     return result;
 }
 
-}  // namespace Trace::Cover::Mix
+}  // namespace vux::Trace::Cover::Mix
 
 // ---------------------------------------------------------------------------------------------
 // Module-information files
 
-namespace Trace::Cover::Mix {
+namespace vux::Trace::Cover::Mix {
 
 namespace {
 bool equalBy(const Value& dEq, const Value& x, const Value& y) {
@@ -495,4 +495,4 @@ Value readMix(Value dirs, Value request) {
     });
 }
 
-}  // namespace Trace::Cover::Mix
+}  // namespace vux::Trace::Cover::Mix

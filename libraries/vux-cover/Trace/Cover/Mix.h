@@ -22,7 +22,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace Trace::Cover::Mix {
+namespace vux::Trace::Cover::Mix {
 
 using rts::Value;
 
@@ -75,9 +75,9 @@ Value createMixEntryDom(const Value& entries);
 // the siblings of each level takes time quadratic in their number.
 bool isGoodForest(const Value& forest);
 
-}  // namespace Trace::Cover::Mix
+}  // namespace vux::Trace::Cover::Mix
 
-namespace Trace::Cover::Mix {
+namespace vux::Trace::Cover::Mix {
 
 // ---------------------------------------------------------------------------------------------
 // Module-information files
@@ -111,4 +111,4 @@ Value mixCreate(Value dir, Value moduleName, Value mix);
 // text that does not parse "can not parse <path>", a hash that differs "hash in tix file ...".
 Value readMix(Value dirs, Value request);
 
-}  // namespace Trace::Cover::Mix
+}  // namespace vux::Trace::Cover::Mix

@@ -15,7 +15,7 @@
 
 VUX_MODULE("Trace.Cover.Reflect");
 
-namespace Trace::Cover::Reflect {
+namespace vux::Trace::Cover::Reflect {
 
 namespace {
 // The library's copy of one runtime record.
@@ -115,4 +115,4 @@ Value updateTix(Value tix) {
     });
 }
 
-}  // namespace Trace::Cover::Reflect
+}  // namespace vux::Trace::Cover::Reflect

@@ -6,7 +6,7 @@
 
 #include "rts/rts.h"
 
-namespace Trace::Cover::Reflect {
+namespace vux::Trace::Cover::Reflect {
 
 using rts::Value;
 
@@ -20,4 +20,4 @@ Value clearTix();
 // written, so a mismatch ("updateTix failed") leaves every counter unchanged.
 Value updateTix(Value tix);
 
-}  // namespace Trace::Cover::Reflect
+}  // namespace vux::Trace::Cover::Reflect

@@ -16,7 +16,7 @@
 
 VUX_MODULE("Trace.Cover.Tix");
 
-namespace Trace::Cover::Tix {
+namespace vux::Trace::Cover::Tix {
 
 namespace Derived = VUX::Internal::Derived;
 
@@ -132,4 +132,4 @@ Value readTix(Value path) {
     return Util::catchIO(std::move(readText), std::move(unreadable));
 }
 
-}  // namespace Trace::Cover::Tix
+}  // namespace vux::Trace::Cover::Tix

@@ -15,7 +15,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Trace::Cover::Tix {
+namespace vux::Trace::Cover::Tix {
 
 using rts::Value;
 
@@ -48,4 +48,4 @@ Value writeTix(Value path, Value tix);
 // malformed text raises the reader's "no parse" or "ambiguous parse" error there.
 Value readTix(Value path);
 
-}  // namespace Trace::Cover::Tix
+}  // namespace vux::Trace::Cover::Tix

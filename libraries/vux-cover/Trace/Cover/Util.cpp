@@ -22,7 +22,7 @@
 
 VUX_MODULE("Trace.Cover.Util");
 
-namespace Trace::Cover::Util {
+namespace vux::Trace::Cover::Util {
 
 namespace Show = VUX::Internal::Show;
 namespace Read = VUX::Internal::Read;
@@ -345,4 +345,4 @@ Value writeFileUtf8(Value path, Value text) {
     });
 }
 
-}  // namespace Trace::Cover::Util
+}  // namespace vux::Trace::Cover::Util

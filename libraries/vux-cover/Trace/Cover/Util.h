@@ -22,7 +22,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Trace::Cover::Util {
+namespace vux::Trace::Cover::Util {
 
 using rts::Value;
 
@@ -111,4 +111,4 @@ Value readFileUtf8(Value path);
 // the text as UTF-8 (no line end added), creating or truncating the file.
 Value writeFileUtf8(Value path, Value text);
 
-}  // namespace Trace::Cover::Util
+}  // namespace vux::Trace::Cover::Util

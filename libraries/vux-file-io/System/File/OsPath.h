@@ -3,7 +3,7 @@
 
 #include "System/File/OsPath/Internal.h"
 
-namespace System::File::OsPath {
+namespace vux::System::File::OsPath {
 
 using Internal::appendFile;
 using Internal::appendFile_prime;
@@ -25,4 +25,4 @@ using Internal::withFile_prime;
 using Internal::writeFile;
 using Internal::writeFile_prime;
 
-}  // namespace System::File::OsPath
+}  // namespace vux::System::File::OsPath

@@ -3,7 +3,7 @@
 
 #include "System/File/PlatformPath/Internal.h"
 
-namespace System::File::PlatformPath {
+namespace vux::System::File::PlatformPath {
 
 using Internal::appendFile;
 using Internal::appendFile_prime;
@@ -21,4 +21,4 @@ using Internal::withFile_prime;
 using Internal::writeFile;
 using Internal::writeFile_prime;
 
-}  // namespace System::File::PlatformPath
+}  // namespace vux::System::File::PlatformPath

@@ -3,6 +3,6 @@
 
 #include "Text/PrettyPrint/Drovane.h"
 
-namespace Text::PrettyPrint {
+namespace vux::Text::PrettyPrint {
 using namespace Text::PrettyPrint::Drovane;
-}  // namespace Text::PrettyPrint
+}  // namespace vux::Text::PrettyPrint

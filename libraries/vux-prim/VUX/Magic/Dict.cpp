@@ -3,8 +3,8 @@
 
 VUX_MODULE("VUX.Magic.Dict");
 
-namespace VUX::Magic::Dict {
+namespace vux::VUX::Magic::Dict {
 
 constinit const rts::StaticFun withDict_closure{rts::static_fun_info<&withDict>};
 
-}  // namespace VUX::Magic::Dict
+}  // namespace vux::VUX::Magic::Dict

@@ -4,7 +4,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Magic::Dict {
+namespace vux::VUX::Magic::Dict {
 
 using rts::Value;
 
@@ -12,4 +12,4 @@ inline Value withDict(Value dict) { return dict; }
 
 extern const rts::StaticFun withDict_closure;
 
-}  // namespace VUX::Magic::Dict
+}  // namespace vux::VUX::Magic::Dict

@@ -5,10 +5,10 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Prim::Exception {
+namespace vux::VUX::Prim::Exception {
 
 extern rts::Constant raiseOverflow;
 extern rts::Constant raiseUnderflow;
 extern rts::Constant raiseDivZero;
 
-}  // namespace VUX::Prim::Exception
+}  // namespace vux::VUX::Prim::Exception

@@ -5,8 +5,8 @@
 
 VUX_MODULE("VUX.Prim.Ext");
 
-namespace VUX::Prim::Ext {
+namespace vux::VUX::Prim::Ext {
 
 int64_t getThreadAllocationCounter_hash() { VUX_SCC("getThreadAllocationCounter#"); return rts::getThreadAllocationCounter_hash(); }
 
-}  // namespace VUX::Prim::Ext
+}  // namespace vux::VUX::Prim::Ext

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-namespace VUX::Prim::Ext {
+namespace vux::VUX::Prim::Ext {
 
 // The calling thread's allocation counter (the runtime's): it goes down by the bytes the thread
 // allocates.
 int64_t getThreadAllocationCounter_hash();
 
-}  // namespace VUX::Prim::Ext
+}  // namespace vux::VUX::Prim::Ext

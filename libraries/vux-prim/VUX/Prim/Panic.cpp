@@ -6,7 +6,7 @@
 
 VUX_MODULE("VUX.Prim.Panic");
 
-namespace VUX::Prim::Panic {
+namespace vux::VUX::Prim::Panic {
 
 namespace {
 
@@ -27,4 +27,4 @@ RTS_CONSTANT(absentSumFieldError) { VUX_CAF("absentSumFieldError"); panicError("
 void absentError(const char* message) { VUX_FUNCTION; stop("entered absent argument: ", message); }
 void absentConstraintError(const char* message) { VUX_FUNCTION; absentError(message); }
 
-}  // namespace VUX::Prim::Panic
+}  // namespace vux::VUX::Prim::Panic

@@ -4,7 +4,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Prim::Panic {
+namespace vux::VUX::Prim::Panic {
 
 // Reports `message` (a NUL-terminated text) on standard error and stops the program.
 [[noreturn]] void panicError(const char* message);
@@ -17,4 +17,4 @@ extern rts::Constant absentSumFieldError;
 [[noreturn]] void absentError(const char* message);
 [[noreturn]] void absentConstraintError(const char* message);
 
-}  // namespace VUX::Prim::Panic
+}  // namespace vux::VUX::Prim::Panic

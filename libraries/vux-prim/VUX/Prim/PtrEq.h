@@ -10,7 +10,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Prim::PtrEq {
+namespace vux::VUX::Prim::PtrEq {
 
 using rts::Value;
 
@@ -56,4 +56,4 @@ inline int64_t eqStableName_hash(const Value& a, const Value& b) noexcept {
     return reallyUnsafePtrEquality(a, b);
 }
 
-}  // namespace VUX::Prim::PtrEq
+}  // namespace vux::VUX::Prim::PtrEq

@@ -26,7 +26,7 @@
 
 VUX_MODULE("System.Semaphore");
 
-namespace System::Semaphore {
+namespace vux::System::Semaphore {
 
 namespace Posix = System::Posix::Semaphore;
 namespace Exc = VUX::Internal::Exception;
@@ -279,4 +279,4 @@ Value withAbstractSem(Value a, Value body) {
     });
 }
 
-}  // namespace System::Semaphore
+}  // namespace vux::System::Semaphore

@@ -21,7 +21,7 @@
 #include "VUX/Classes.h"
 #include "rts/rts.h"
 
-namespace System::Semaphore {
+namespace vux::System::Semaphore {
 
 using rts::Value;
 
@@ -96,4 +96,4 @@ Value freshSemaphoreName(const Value& prefix, int64_t seed, int64_t attempt);
 // yielding a Semaphore, such as createSemaphore).
 Value freshSemaphoreFrom(Value create, Value prefix, int64_t seed, Value n);
 
-}  // namespace System::Semaphore
+}  // namespace vux::System::Semaphore

@@ -6,7 +6,7 @@
 
 #include "rts/Object.h"
 
-namespace rts {
+namespace vux::rts {
 
 // A byte array: the header, its length in bytes, then the bytes (16-byte aligned). Objects never
 // move, so every byte array is pinned: its address stays valid for a direct foreign call.
@@ -69,4 +69,4 @@ Value modify_mut_var(const Value& r, F&& f) {
     }
 }
 
-}  // namespace rts
+}  // namespace vux::rts

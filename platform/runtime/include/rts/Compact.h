@@ -24,7 +24,7 @@
 #include "rts/Exception.h"
 #include "rts/Object.h"
 
-namespace rts {
+namespace vux::rts {
 
 inline constexpr uint64_t kCompactMagic = 0x32544D50434D5856;  // "VXMCPMT2"
 
@@ -77,4 +77,4 @@ uint64_t compact_block_checksum(const CompactBlockHeader* block);
 // The bytes of all blocks of the regions (and imports) alive in the process.
 uint64_t compact_live_bytes();
 
-}  // namespace rts
+}  // namespace vux::rts

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace rts::cover {
+namespace vux::rts::cover {
 
 // The record of one module. The layout is fixed: readers walk it by offset.
 struct ModuleRecord {
@@ -39,13 +39,13 @@ inline void store(uint64_t* counter, uint64_t value) {
     std::atomic_ref<uint64_t>(*counter).store(value, std::memory_order_relaxed);
 }
 
-}  // namespace rts::cover
+}  // namespace vux::rts::cover
 
 extern "C" {
 // Appends a record to the list; its `next` is overwritten. A record is registered at most once.
-void hs_cover_registerModule(rts::cover::ModuleRecord* record);
+void hs_cover_registerModule(vux::rts::cover::ModuleRecord* record);
 // The first registered record, or null.
-rts::cover::ModuleRecord* hs_cover_rootModule();
+vux::rts::cover::ModuleRecord* hs_cover_rootModule();
 }
 
 // Counts one pass over coverage point `index` of a module.

@@ -9,7 +9,7 @@
 #include "rts/Object.h"
 #include "rts/Stack.h"
 
-namespace rts {
+namespace vux::rts {
 
 // ---------------------------------------------------------------------------------------------
 // Suspended computations (thunks): their layout and states are in rts/Object.h.
@@ -235,9 +235,9 @@ inline constexpr const ThunkInfo* constant_info = &ConstantOf<Fn>::info;
 // Defines a constant `name` computed by the body that follows:
 //   RTS_CONSTANT(greeting) { return unpackCString("hello"); }
 #define RTS_CONSTANT(name)                                            \
-    static ::rts::Value name##_compute();                            \
-    constinit ::rts::Constant name{::rts::constant_info<&name##_compute>}; \
-    static ::rts::Value name##_compute()
+    static ::vux::rts::Value name##_compute();                            \
+    constinit ::vux::rts::Constant name{::vux::rts::constant_info<&name##_compute>}; \
+    static ::vux::rts::Value name##_compute()
 
 // ---------------------------------------------------------------------------------------------
 // Opaque runtime objects (mailboxes, thread handles...): a header, a destructor and payload.
@@ -252,4 +252,4 @@ struct OpaqueObject {
     const OpaqueInfo* info;
 };
 
-}  // namespace rts
+}  // namespace vux::rts

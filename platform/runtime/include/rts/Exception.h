@@ -11,7 +11,7 @@
 
 #include "rts/Object.h"
 
-namespace rts {
+namespace vux::rts {
 
 // The failures the runtime raises itself, with their standard texts.
 enum class RtsError : uint8_t {
@@ -67,4 +67,4 @@ const ExceptionHooks& exception_hooks();
 // The text of an exception: the base layer's display, or the runtime failure's text.
 std::string display(const Exception& e);
 
-}  // namespace rts
+}  // namespace vux::rts

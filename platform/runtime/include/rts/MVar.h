@@ -14,7 +14,7 @@
 
 #include "rts/Threads.h"
 
-namespace rts {
+namespace vux::rts {
 
 // `newMVar#`: a new empty mailbox.
 Value newMVar_hash();
@@ -35,4 +35,4 @@ bool isEmptyMVar_hash(const Value& mvar);
 // Whether `v` is a mailbox.
 bool is_mvar(const Value& v);
 
-}  // namespace rts
+}  // namespace vux::rts

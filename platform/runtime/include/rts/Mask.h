@@ -14,7 +14,7 @@
 
 #include "rts/Threads.h"
 
-namespace rts {
+namespace vux::rts {
 
 enum class MaskingState : uint8_t { Unmasked = 0, MaskedUninterruptible = 1, MaskedInterruptible = 2 };
 
@@ -98,4 +98,4 @@ auto catch_exception(F&& body, H&& handler) -> decltype(body()) {
     }
 }
 
-}  // namespace rts
+}  // namespace vux::rts

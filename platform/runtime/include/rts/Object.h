@@ -47,13 +47,13 @@
 // used, so a wrong constructor or index fails at the mistake rather than somewhere later.
 #if defined(RTS_SANITIZED) || !defined(NDEBUG)
 #define RTS_CHECKS 1
-#define RTS_ASSERT(cond, what) (RTS_LIKELY(cond) ? void(0) : ::rts::assert_failed(what, __FILE__, __LINE__))
+#define RTS_ASSERT(cond, what) (RTS_LIKELY(cond) ? void(0) : ::vux::rts::assert_failed(what, __FILE__, __LINE__))
 #else
 #define RTS_CHECKS 0
 #define RTS_ASSERT(cond, what) void(0)
 #endif
 
-namespace rts {
+namespace vux::rts {
 
 [[noreturn]] void assert_failed(const char* what, const char* file, int line);
 
@@ -794,4 +794,4 @@ static_assert(offsetof(StaticCon<2>, slots) == sizeof(Object) && sizeof(StaticCo
               "a static constructor is laid out like a heap one");
 static_assert(alignof(StaticNullary) == kAllocGranule);
 
-}  // namespace rts
+}  // namespace vux::rts

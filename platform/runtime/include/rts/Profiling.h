@@ -95,7 +95,7 @@ struct CcsEdge {
 // A cost-centre stack: its top centre and the stack below it (null for a root). Its allocation
 // counters come first (rts::AllocCounters), so the allocation fast path reaches them through the
 // thread's one current-stack pointer.
-struct CostCentreStack : rts::AllocCounters {
+struct CostCentreStack : vux::rts::AllocCounters {
     CostCentre* cc;
     CostCentreStack* prev;
     std::atomic<uint64_t> entries;
@@ -104,7 +104,7 @@ struct CostCentreStack : rts::AllocCounters {
     uint32_t id;                     // registration number, from 1; 0 until registered
 
     constexpr CostCentreStack(CostCentre* top, CostCentreStack* below)
-        : rts::AllocCounters{},
+        : vux::rts::AllocCounters{},
           cc(top),
           prev(below),
           entries(0),
@@ -149,7 +149,7 @@ uint64_t incrementUserEra(uint64_t w);
 
 }  // extern "C"
 
-namespace rts::prof {
+namespace vux::rts::prof {
 
 inline constexpr uint32_t kCafCentre = 1;
 
@@ -254,7 +254,7 @@ struct CollectedStack {
     static inline const bool done = (collect_stack(&__dso_handle, CCS), true);
 };
 
-}  // namespace rts::prof
+}  // namespace vux::rts::prof
 
 #ifdef VUX_PROFILING
 
@@ -263,29 +263,29 @@ struct CollectedStack {
     namespace {                                                                                              \
     constexpr char vux_prof_module_name[] = name;                                                            \
     constinit ::CostCentre vux_prof_module_caf{                                                              \
-        "CAF", vux_prof_module_name, __FILE__, __LINE__, ::rts::prof::kCafCentre, 0};                        \
+        "CAF", vux_prof_module_name, __FILE__, __LINE__, ::vux::rts::prof::kCafCentre, 0};                        \
     constinit ::CostCentreStack vux_prof_module_caf_stack{&vux_prof_module_caf, nullptr};                    \
-    constinit const ::rts::prof::ModuleRecord vux_prof_module{                                               \
+    constinit const ::vux::rts::prof::ModuleRecord vux_prof_module{                                               \
         vux_prof_module_name, __FILE__, &vux_prof_module_caf, &vux_prof_module_caf_stack};                   \
     [[maybe_unused]] const bool vux_prof_module_collected =                                                  \
-        (::rts::prof::collect_module(&__dso_handle, &vux_prof_module), true);                                \
+        (::vux::rts::prof::collect_module(&__dso_handle, &vux_prof_module), true);                                \
     }                                                                                                        \
     static_assert(true)
 
 #define VUX_SCC(label)                                                                                       \
     static constinit ::CostCentre vux_prof_cc{label, vux_prof_module_name, __FILE__, __LINE__, 0, 0};        \
-    static_cast<void>(::rts::prof::CollectedCentre<&vux_prof_cc>::done);                                     \
-    ::rts::prof::Scope vux_prof_scope { &vux_prof_cc }
+    static_cast<void>(::vux::rts::prof::CollectedCentre<&vux_prof_cc>::done);                                     \
+    ::vux::rts::prof::Scope vux_prof_scope { &vux_prof_cc }
 
 #define VUX_FUNCTION VUX_SCC(__func__)
 
 #define VUX_CAF(label)                                                                                       \
     static constinit ::CostCentre vux_prof_cc{label, vux_prof_module_name, __FILE__, __LINE__,               \
-                                              ::rts::prof::kCafCentre, 0};                                   \
+                                              ::vux::rts::prof::kCafCentre, 0};                                   \
     static constinit ::CostCentreStack vux_prof_ccs{&vux_prof_cc, nullptr};                                  \
-    static_cast<void>(::rts::prof::CollectedCentre<&vux_prof_cc>::done);                                     \
-    static_cast<void>(::rts::prof::CollectedStack<&vux_prof_ccs>::done);                                     \
-    ::rts::prof::RootScope vux_prof_scope { &vux_prof_ccs }
+    static_cast<void>(::vux::rts::prof::CollectedCentre<&vux_prof_cc>::done);                                     \
+    static_cast<void>(::vux::rts::prof::CollectedStack<&vux_prof_ccs>::done);                                     \
+    ::vux::rts::prof::RootScope vux_prof_scope { &vux_prof_ccs }
 
 #else
 

@@ -9,7 +9,7 @@
 
 #include "rts/Object.h"
 
-namespace rts {
+namespace vux::rts {
 
 // The lowest address the calling thread's evaluation may reach (0 until the thread is known).
 extern constinit thread_local uintptr_t tls_stack_limit __attribute__((tls_model("initial-exec")));
@@ -44,4 +44,4 @@ void run_on_large_stack(const std::function<void()>& body, size_t stack_bytes = 
 uintptr_t limit_stack_depth(size_t bytes);
 void restore_stack_limit(uintptr_t previous);
 
-}  // namespace rts
+}  // namespace vux::rts

@@ -22,7 +22,7 @@
 #include "rts/Eval.h"
 #include "rts/Exception.h"
 
-namespace rts {
+namespace vux::rts {
 
 // ---------------------------------------------------------------------------------------------
 // Actions. An IO action is a function of one argument, the state token; applying it runs it and
@@ -136,7 +136,7 @@ auto interruptible_call(F&& call) -> decltype(call()) {
 int64_t getThreadAllocationCounter_hash();
 void setThreadAllocationCounter_hash(int64_t value);
 
-}  // namespace rts
+}  // namespace vux::rts
 
 // The safe-foreign-call markers with the platform's calling convention. suspendThread returns a
 // token for resumeThread; resumeThread may raise (it is C++ code).

@@ -27,7 +27,7 @@
 
 #include "rts/Threads.h"
 
-namespace rts {
+namespace vux::rts {
 
 // `mkWeak#`: a weak reference to `key` with `value` and a finalizer (an IO action, or a null
 // reference for none).
@@ -69,4 +69,4 @@ RTS_INLINE bool weak_key_marked(const Object* o) {
 bool weak_key_dying(Object* o);
 }  // namespace detail
 
-}  // namespace rts
+}  // namespace vux::rts

@@ -6,7 +6,7 @@
 #include "VUX/Num/Primitives.h"
 #include "VUX/Types.h"
 
-namespace VUX::Num::BigNat {
+namespace vux::VUX::Num::BigNat {
 
 using namespace VUX::Num::detail;
 using Primitives::raiseDivZero;
@@ -310,4 +310,4 @@ std::optional<Value> bigNatFromDecimal(std::string_view digits) {
     return build(decimal_cap(digits.size()), [&](Limb* r) { return from_decimal(r, digits); });
 }
 
-}  // namespace VUX::Num::BigNat
+}  // namespace vux::VUX::Num::BigNat

@@ -14,7 +14,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Num::BigNat {
+namespace vux::VUX::Num::BigNat {
 
 using rts::Value;
 
@@ -120,4 +120,4 @@ uint64_t bigNatSizeInBytes_hash(const Value& a);
 std::string bigNatToDecimal(const Value& a);
 std::optional<Value> bigNatFromDecimal(std::string_view digits);
 
-}  // namespace VUX::Num::BigNat
+}  // namespace vux::VUX::Num::BigNat

@@ -12,15 +12,15 @@
 #include "VUX/Num/Primitives.h"
 #include "VUX/Types.h"
 
-namespace VUX::Num::Integer {
+namespace vux::VUX::Num::Integer {
 namespace {
 constinit const rts::StaticCon<0, 1> zero_closure{IS_tag, rts::word_slot(0)};
 constinit const rts::StaticCon<0, 1> one_closure{IS_tag, rts::word_slot(1)};
 constexpr uint64_t kMinMagnitude = uint64_t(1) << 63;  // |minBound :: Int|
 }  // namespace
-}  // namespace VUX::Num::Integer
+}  // namespace vux::VUX::Num::Integer
 
-namespace VUX::Num::detail {
+namespace vux::VUX::Num::detail {
 
 Value integer_result(LimbBuf& buf, size_t n, bool negative) {
     n = trim(buf.data(), n);
@@ -56,9 +56,9 @@ Value integer_from_limbs(Limbs mag, bool negative) {
     });
 }
 
-}  // namespace VUX::Num::detail
+}  // namespace vux::VUX::Num::detail
 
-namespace VUX::Num::Integer {
+namespace vux::VUX::Num::Integer {
 
 using namespace VUX::Num::detail;
 
@@ -1036,4 +1036,4 @@ std::optional<Value> integerFromDecimal(std::string_view text) {
     return integer_build(decimal_cap(text.size()), negative, [&](Limb* r) { return from_decimal(r, text); });
 }
 
-}  // namespace VUX::Num::Integer
+}  // namespace vux::VUX::Num::Integer

@@ -21,7 +21,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Num::Integer {
+namespace vux::VUX::Num::Integer {
 
 using rts::Value;
 
@@ -267,4 +267,4 @@ Value integerShows(const Value& i, Value rest);
 // An optional "-" and at least one digit, nothing else.
 std::optional<Value> integerFromDecimal(std::string_view text);
 
-}  // namespace VUX::Num::Integer
+}  // namespace vux::VUX::Num::Integer

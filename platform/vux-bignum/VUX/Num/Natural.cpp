@@ -6,7 +6,7 @@
 #include "VUX/Num/Primitives.h"
 #include "VUX/Types.h"
 
-namespace VUX::Num::detail {
+namespace vux::VUX::Num::detail {
 
 Value natural_result(LimbBuf& buf, size_t n) {
     n = trim(buf.data(), n);
@@ -21,9 +21,9 @@ Value natural_from_limbs(Limbs mag) {
     return Natural::NB(bignat_copy(mag));
 }
 
-}  // namespace VUX::Num::detail
+}  // namespace vux::VUX::Num::detail
 
-namespace VUX::Num::Natural {
+namespace vux::VUX::Num::Natural {
 
 using namespace VUX::Num::detail;
 
@@ -324,4 +324,4 @@ std::optional<Value> naturalFromDecimal(std::string_view digits) {
     return natural_build(decimal_cap(digits.size()), [&](Limb* r) { return from_decimal(r, digits); });
 }
 
-}  // namespace VUX::Num::Natural
+}  // namespace vux::VUX::Num::Natural

@@ -14,7 +14,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Num::Natural {
+namespace vux::VUX::Num::Natural {
 
 using rts::Value;
 
@@ -111,4 +111,4 @@ uint64_t naturalToMutableByteArray_hash(const Value& a, const Value& bytes, uint
 std::string naturalToDecimal(const Value& a);
 std::optional<Value> naturalFromDecimal(std::string_view digits);
 
-}  // namespace VUX::Num::Natural
+}  // namespace vux::VUX::Num::Natural

@@ -4,7 +4,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Num::Primitives {
+namespace vux::VUX::Num::Primitives {
 
 uint64_t wordLog2_hash(uint64_t w) { return w == 0 ? 0 : 63 - static_cast<uint64_t>(std::countl_zero(w)); }
 
@@ -21,4 +21,4 @@ void raiseDivZero() { rts::raise(rts::RtsError::DivideByZero); }
 void raiseUnderflow() { rts::raise(rts::RtsError::Underflow); }
 void raiseOverflow() { rts::raise(rts::RtsError::Overflow); }
 
-}  // namespace VUX::Num::Primitives
+}  // namespace vux::VUX::Num::Primitives

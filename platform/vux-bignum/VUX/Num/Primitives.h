@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace VUX::Num::Primitives {
+namespace vux::VUX::Num::Primitives {
 
 // Floor of the base-2 logarithm of a word; 0 for 0.
 uint64_t wordLog2_hash(uint64_t w);
@@ -19,4 +19,4 @@ uint64_t wordLogBase_hash(uint64_t base, uint64_t w);
 [[noreturn]] void raiseUnderflow();
 [[noreturn]] void raiseOverflow();
 
-}  // namespace VUX::Num::Primitives
+}  // namespace vux::VUX::Num::Primitives

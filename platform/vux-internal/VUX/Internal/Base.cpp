@@ -8,7 +8,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Base {
+namespace vux::VUX::Internal::Base {
 
 using namespace VUX::Types;
 using Record::fn;
@@ -231,4 +231,4 @@ constinit const Record::Static<C_Semigroup_class> inst_Semigroup_Unit_closure{fn
 constinit const Record::Static<C_Monoid_class> inst_Monoid_Unit_closure{
     ref(inst_Semigroup_Unit_closure), ref(VUX::Tuple::Unit_closure), fn<&unit_append>, fn<&unit_mconcat>};
 
-}  // namespace VUX::Internal::Base
+}  // namespace vux::VUX::Internal::Base

@@ -13,7 +13,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Base {
+namespace vux::VUX::Internal::Base {
 
 using rts::Value;
 
@@ -104,4 +104,4 @@ VUX_STATIC_INSTANCE(inst_Semigroup_NonEmpty, C_Semigroup_class);
 VUX_STATIC_INSTANCE(inst_Semigroup_Unit, C_Semigroup_class);
 VUX_STATIC_INSTANCE(inst_Monoid_Unit, C_Monoid_class);
 
-}  // namespace VUX::Internal::Base
+}  // namespace vux::VUX::Internal::Base

@@ -5,7 +5,7 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Char {
+namespace vux::VUX::Internal::Char {
 
 rts::Value chr(int64_t i) {
     if (static_cast<uint64_t>(i) > 0x10FFFF) chrError(i);
@@ -17,4 +17,4 @@ void chrError(int64_t i) {
         List::prependBytes("Prelude.chr: bad argument: ", Show::showSignedInt(9, i, Types::Nil())));
 }
 
-}  // namespace VUX::Internal::Char
+}  // namespace vux::VUX::Internal::Char

@@ -5,7 +5,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Internal::Char {
+namespace vux::VUX::Internal::Char {
 
 // `chr i`: the character of code point i. A value outside 0 to 0x10FFFF raises the
 // character-range error (`chrError`).
@@ -14,4 +14,4 @@ rts::Value chr(int64_t i);
 // value as `showSignedInt 9` writes it (a negative value in parentheses), without a call stack.
 [[noreturn]] void chrError(int64_t i);
 
-}  // namespace VUX::Internal::Char
+}  // namespace vux::VUX::Internal::Char

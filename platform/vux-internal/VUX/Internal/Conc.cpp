@@ -12,7 +12,7 @@
 #include "rts/Mask.h"
 #include "rts/Profiling.h"
 
-namespace VUX::Internal::Conc {
+namespace vux::VUX::Internal::Conc {
 
 using VUX::Tuple::Unit;
 
@@ -150,4 +150,4 @@ Value modifyMVar(Value mvar, Value io) {
     });
 }
 
-}  // namespace VUX::Internal::Conc
+}  // namespace vux::VUX::Internal::Conc

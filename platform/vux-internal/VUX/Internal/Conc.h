@@ -9,7 +9,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Internal::Conc {
+namespace vux::VUX::Internal::Conc {
 
 using rts::Value;
 
@@ -56,4 +56,4 @@ Value withMVar(Value mvar, Value io);
 Value modifyMVar_(Value mvar, Value io);
 Value modifyMVar(Value mvar, Value io);
 
-}  // namespace VUX::Internal::Conc
+}  // namespace vux::VUX::Internal::Conc

@@ -9,7 +9,7 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Derived {
+namespace vux::VUX::Internal::Derived {
 
 using namespace VUX::Types;
 using List::prependBytes;
@@ -297,4 +297,4 @@ Forms tupleOf(std::initializer_list<Forms> components) {
         [&] { return Read::inst_Read_Tuple(reads); });
 }
 
-}  // namespace VUX::Internal::Derived
+}  // namespace vux::VUX::Internal::Derived

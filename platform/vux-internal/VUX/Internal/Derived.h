@@ -40,7 +40,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Internal::Derived {
+namespace vux::VUX::Internal::Derived {
 
 using rts::Value;
 
@@ -101,30 +101,30 @@ inline Forms formsOf(const rts::Constant& show, const rts::Constant& read) {
     return {show.value(), read.value()};
 }
 
-}  // namespace VUX::Internal::Derived
+}  // namespace vux::VUX::Internal::Derived
 
 // Declares what VUX_DERIVE_TEXT_FORMS defines, in the current namespace.
 #define VUX_DECLARE_TEXT_FORMS(T)                   \
-    extern ::rts::Constant inst_Show_##T##_closure; \
-    extern ::rts::Constant inst_Read_##T##_closure; \
-    ::rts::Value inst_Show_##T();                   \
-    ::rts::Value inst_Read_##T();                   \
-    ::VUX::Internal::Derived::Forms forms_##T()
+    extern ::vux::rts::Constant inst_Show_##T##_closure; \
+    extern ::vux::rts::Constant inst_Read_##T##_closure; \
+    ::vux::rts::Value inst_Show_##T();                   \
+    ::vux::rts::Value inst_Read_##T();                   \
+    ::vux::VUX::Internal::Derived::Forms forms_##T()
 
 // Defines the constants `inst_Show_T_closure` and `inst_Read_T_closure`, the functions
 // `inst_Show_T()` and `inst_Read_T()` and `forms_T()` from the constructors of T (each a
 // `Derived::Con` in braces), in the current namespace.
 #define VUX_DERIVE_TEXT_FORMS(T, ...)                                                               \
-    [[maybe_unused]] ::VUX::Internal::Derived::Forms forms_##T();                                   \
-    static std::vector<::VUX::Internal::Derived::Con> T##_derived_cons() { return {__VA_ARGS__}; }  \
+    [[maybe_unused]] ::vux::VUX::Internal::Derived::Forms forms_##T();                                   \
+    static std::vector<::vux::VUX::Internal::Derived::Con> T##_derived_cons() { return {__VA_ARGS__}; }  \
     RTS_CONSTANT(inst_Show_##T##_closure) {                                                         \
-        return ::VUX::Internal::Derived::deriveShow(T##_derived_cons());                            \
+        return ::vux::VUX::Internal::Derived::deriveShow(T##_derived_cons());                            \
     }                                                                                               \
     RTS_CONSTANT(inst_Read_##T##_closure) {                                                         \
-        return ::VUX::Internal::Derived::deriveRead(T##_derived_cons());                            \
+        return ::vux::VUX::Internal::Derived::deriveRead(T##_derived_cons());                            \
     }                                                                                               \
-    [[maybe_unused]] ::rts::Value inst_Show_##T() { return inst_Show_##T##_closure.value(); }       \
-    [[maybe_unused]] ::rts::Value inst_Read_##T() { return inst_Read_##T##_closure.value(); }       \
-    ::VUX::Internal::Derived::Forms forms_##T() {                                                   \
-        return ::VUX::Internal::Derived::formsOf(inst_Show_##T##_closure, inst_Read_##T##_closure); \
+    [[maybe_unused]] ::vux::rts::Value inst_Show_##T() { return inst_Show_##T##_closure.value(); }       \
+    [[maybe_unused]] ::vux::rts::Value inst_Read_##T() { return inst_Read_##T##_closure.value(); }       \
+    ::vux::VUX::Internal::Derived::Forms forms_##T() {                                                   \
+        return ::vux::VUX::Internal::Derived::formsOf(inst_Show_##T##_closure, inst_Read_##T##_closure); \
     }

@@ -12,7 +12,7 @@
 #include "VUX/Internal/IOError.h"
 #include "VUX/Tuple.h"
 
-namespace VUX::Internal::Encoding {
+namespace vux::VUX::Internal::Encoding {
 
 using namespace VUX::Types;
 using List::boxChar;
@@ -289,4 +289,4 @@ bool encodeString(Codec codec, const Value& chars, std::string& out) {
     }
 }
 
-}  // namespace VUX::Internal::Encoding
+}  // namespace vux::VUX::Internal::Encoding

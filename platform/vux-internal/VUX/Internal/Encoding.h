@@ -27,7 +27,7 @@
 #include "VUX/Internal/List.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Encoding {
+namespace vux::VUX::Internal::Encoding {
 
 using rts::Value;
 
@@ -93,4 +93,4 @@ size_t encodeChar(Codec codec, uint32_t c, uint8_t* out);
 Value decodeString(Codec codec, std::string_view bytes);
 bool encodeString(Codec codec, const Value& chars, std::string& out);
 
-}  // namespace VUX::Internal::Encoding
+}  // namespace vux::VUX::Internal::Encoding

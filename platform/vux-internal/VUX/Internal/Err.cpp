@@ -4,7 +4,7 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Stack.h"
 
-namespace VUX::Internal::Err {
+namespace vux::VUX::Internal::Err {
 
 void errorWithCallStack(Value message, const Value& callStack) {
     rts::raise(Exception::SomeException(Exception::inst_Exception_ErrorCall(), callStack,
@@ -43,4 +43,4 @@ Value errorWithoutStackTraceValue(Value message) {
     return rts::delay([message]() -> Value { errorWithoutStackTrace(message); });
 }
 
-}  // namespace VUX::Internal::Err
+}  // namespace vux::VUX::Internal::Err

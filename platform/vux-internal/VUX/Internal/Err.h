@@ -12,7 +12,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Internal::Err {
+namespace vux::VUX::Internal::Err {
 
 using rts::Value;
 
@@ -64,4 +64,4 @@ class SourceLocation {
 Value errorValue(Value message, Value callStack);
 Value errorWithoutStackTraceValue(Value message);
 
-}  // namespace VUX::Internal::Err
+}  // namespace vux::VUX::Internal::Err

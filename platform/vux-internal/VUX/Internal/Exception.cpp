@@ -8,7 +8,7 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Internal/Stack.h"
 
-namespace VUX::Internal::Exception {
+namespace vux::VUX::Internal::Exception {
 
 using namespace VUX::Types;
 using rts::force;
@@ -480,4 +480,4 @@ void divZeroError() { throwArith(DivideByZero_tag); }
 void overflowError() { throwArith(Overflow_tag); }
 void ratioZeroDenominatorError() { throwArith(RatioZeroDenominator_tag); }
 
-}  // namespace VUX::Internal::Exception
+}  // namespace vux::VUX::Internal::Exception

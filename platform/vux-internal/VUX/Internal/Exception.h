@@ -33,7 +33,7 @@
 #include "rts/Mask.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Exception {
+namespace vux::VUX::Internal::Exception {
 
 using rts::Value;
 
@@ -220,4 +220,4 @@ extern const VUX::Types::StaticTyCon tcSomeException, tcErrorCall, tcArithExcept
 // AsyncException ThreadKilled value however it was raised.
 bool isThreadKilled(const rts::Exception& e);
 
-}  // namespace VUX::Internal::Exception
+}  // namespace vux::VUX::Internal::Exception

@@ -8,7 +8,7 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Show.h"
 
-namespace VUX::Internal::Float {
+namespace vux::VUX::Internal::Float {
 
 using namespace VUX::Types;
 using rts::force;
@@ -114,4 +114,4 @@ constinit const VUX::Record::Static<Show::C_Show_class> inst_Show_Float_closure{
     VUX::Record::fn<&Show::showsPrecWith<&writeFloat>>, VUX::Record::fn<&Show::default_show, &inst_Show_Float_closure>,
     VUX::Record::fn<&Show::default_showList, &inst_Show_Float_closure>};
 
-}  // namespace VUX::Internal::Float
+}  // namespace vux::VUX::Internal::Float

@@ -12,7 +12,7 @@
 #include "VUX/Internal/Show.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Float {
+namespace vux::VUX::Internal::Float {
 
 using rts::Value;
 
@@ -31,4 +31,4 @@ Value showSignedFloat(int64_t d, float x, Value s);
 VUX_STATIC_INSTANCE(inst_Show_Double, Show::C_Show_class);
 VUX_STATIC_INSTANCE(inst_Show_Float, Show::C_Show_class);
 
-}  // namespace VUX::Internal::Float
+}  // namespace vux::VUX::Internal::Float

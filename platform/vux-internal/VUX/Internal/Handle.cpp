@@ -25,7 +25,7 @@
 #include "rts/MVar.h"
 #include "rts/Weak.h"
 
-namespace VUX::Internal::Handle {
+namespace vux::VUX::Internal::Handle {
 
 using namespace VUX::Types;
 using Encoding::Codec;
@@ -885,4 +885,4 @@ void hPutBuf(const Value& handle, const void* ptr, size_t n) {
     });
 }
 
-}  // namespace VUX::Internal::Handle
+}  // namespace vux::VUX::Internal::Handle

@@ -30,7 +30,7 @@
 #include "VUX/Internal/HandleTypes.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Handle {
+namespace vux::VUX::Internal::Handle {
 
 using rts::Value;
 using namespace VUX::Internal::HandleTypes;
@@ -134,4 +134,4 @@ void hPutBuf(const Value& h, const void* p, size_t n);
 // The handle's descriptor, or -1 once closed (tests and diagnostics).
 int handleFd(const Value& h);
 
-}  // namespace VUX::Internal::Handle
+}  // namespace vux::VUX::Internal::Handle

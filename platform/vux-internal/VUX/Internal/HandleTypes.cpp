@@ -4,7 +4,7 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Show.h"
 
-namespace VUX::Internal::HandleTypes {
+namespace vux::VUX::Internal::HandleTypes {
 
 using namespace VUX::Types;
 using rts::force;
@@ -52,4 +52,4 @@ constinit const Record::Static<Show::C_Show_class> inst_Show_IOMode_closure{
 constinit const rts::StaticNullary NoBuffering_closure{NoBuffering_tag};
 constinit const rts::StaticNullary LineBuffering_closure{LineBuffering_tag};
 
-}  // namespace VUX::Internal::HandleTypes
+}  // namespace vux::VUX::Internal::HandleTypes

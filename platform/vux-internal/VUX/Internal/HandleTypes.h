@@ -17,7 +17,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::HandleTypes {
+namespace vux::VUX::Internal::HandleTypes {
 
 using rts::Value;
 
@@ -70,4 +70,4 @@ inline Value BlockBuffering(Value maybeSize) { return rts::con(BlockBuffering_ta
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcHandle, tcIOMode, tcBufferMode;
 
-}  // namespace VUX::Internal::HandleTypes
+}  // namespace vux::VUX::Internal::HandleTypes

@@ -2,7 +2,7 @@
 
 #include "VUX/Internal/Base.h"
 
-namespace VUX::Internal::IO {
+namespace vux::VUX::Internal::IO {
 
 using Record::fn;
 using Record::ref;
@@ -77,4 +77,4 @@ constinit const Record::Static<Base::C_Applicative_class> inst_Applicative_IO_cl
 constinit const Record::Static<Base::C_Monad_class> inst_Monad_IO_closure{ref(inst_Applicative_IO_closure), fn<&bind_fn>,
                                                                      fn<&then_fn>, fn<&pure_fn>};
 
-}  // namespace VUX::Internal::IO
+}  // namespace vux::VUX::Internal::IO

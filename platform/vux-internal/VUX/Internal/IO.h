@@ -8,7 +8,7 @@
 #include "VUX/Internal/Base.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::IO {
+namespace vux::VUX::Internal::IO {
 
 using rts::Value;
 
@@ -37,4 +37,4 @@ VUX_STATIC_INSTANCE(inst_Functor_IO, Base::C_Functor_class);
 VUX_STATIC_INSTANCE(inst_Applicative_IO, Base::C_Applicative_class);
 VUX_STATIC_INSTANCE(inst_Monad_IO, Base::C_Monad_class);
 
-}  // namespace VUX::Internal::IO
+}  // namespace vux::VUX::Internal::IO

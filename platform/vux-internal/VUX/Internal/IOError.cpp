@@ -14,7 +14,7 @@
 #include "VUX/Internal/Maybe.h"
 #include "VUX/Internal/Show.h"
 
-namespace VUX::Internal::IOError {
+namespace vux::VUX::Internal::IOError {
 
 using namespace VUX::Types;
 using rts::force;
@@ -314,7 +314,7 @@ Value ioExceptionOf(const rts::Exception& e) {
     return Maybe::isJust(r) ? rts::field(r, 0) : Value();
 }
 
-}  // namespace VUX::Internal::IOError
+}  // namespace vux::VUX::Internal::IOError
 
 extern "C" int __hscore_get_errno(void) { return errno; }
 extern "C" void __hscore_set_errno(int e) { errno = e; }

@@ -28,7 +28,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::IOError {
+namespace vux::VUX::Internal::IOError {
 
 using rts::Value;
 
@@ -151,7 +151,7 @@ uint8_t ioErrorKind(const Value& e);
 // Whether a raised exception is an IOException; the IOException inside it, or null.
 Value ioExceptionOf(const rts::Exception& e);
 
-}  // namespace VUX::Internal::IOError
+}  // namespace vux::VUX::Internal::IOError
 
 // The calling thread's errno, for code with the platform's calling convention.
 extern "C" {

@@ -6,7 +6,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Internal::Int {
+namespace vux::VUX::Internal::Int {
 
 using rts::Value;
 
@@ -33,4 +33,4 @@ inline Value I64_hash(int64_t x) { return intN<64>(x); }
 // The value of an evaluated box.
 inline int64_t intNOf(const Value& v) { return rts::int_word(v, 0); }
 
-}  // namespace VUX::Internal::Int
+}  // namespace vux::VUX::Internal::Int

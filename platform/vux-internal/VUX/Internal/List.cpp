@@ -13,7 +13,7 @@
 #include "VUX/Tuple.h"
 #include "rts/Weak.h"
 
-namespace VUX::Internal::List {
+namespace vux::VUX::Internal::List {
 
 using namespace VUX::Types;
 using rts::force;
@@ -648,4 +648,4 @@ constinit const rts::StaticFun reverse_closure{rts::static_fun_info<&reverse_fn>
 constinit const rts::StaticFun eqString_closure{rts::static_fun_info<&eqString_fn>};
 constinit const rts::StaticFun lines_closure{rts::static_fun_info<&lines_fn>};
 
-}  // namespace VUX::Internal::List
+}  // namespace vux::VUX::Internal::List

@@ -17,7 +17,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::List {
+namespace vux::VUX::Internal::List {
 
 using rts::Value;
 
@@ -245,4 +245,4 @@ extern const rts::StaticFun reverse_closure;
 extern const rts::StaticFun eqString_closure;
 extern const rts::StaticFun lines_closure;
 
-}  // namespace VUX::Internal::List
+}  // namespace vux::VUX::Internal::List

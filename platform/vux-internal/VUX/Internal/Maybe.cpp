@@ -3,7 +3,7 @@
 #include "VUX/Internal/Base.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Maybe {
+namespace vux::VUX::Internal::Maybe {
 
 using rts::force;
 using namespace VUX::Internal::Base;
@@ -81,4 +81,4 @@ Value inst_Semigroup_Maybe(Value dS) {
 
 Value inst_Monoid_Maybe(Value dS) { return monoidRecord(inst_Semigroup_Maybe(std::move(dS)), Nothing()); }
 
-}  // namespace VUX::Internal::Maybe
+}  // namespace vux::VUX::Internal::Maybe

@@ -6,7 +6,7 @@
 #include "VUX/Internal/Base.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Maybe {
+namespace vux::VUX::Internal::Maybe {
 
 using rts::Value;
 
@@ -29,4 +29,4 @@ VUX_STATIC_INSTANCE(inst_Monad_Maybe, VUX::Internal::Base::C_Monad_class);
 Value inst_Semigroup_Maybe(Value dSemigroup);
 Value inst_Monoid_Maybe(Value dSemigroup);
 
-}  // namespace VUX::Internal::Maybe
+}  // namespace vux::VUX::Internal::Maybe

@@ -9,7 +9,7 @@
 #include "VUX/Num/Natural.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Num {
+namespace vux::VUX::Internal::Num {
 
 using namespace VUX::Types;
 using rts::force;
@@ -163,4 +163,4 @@ constinit const Record::Static<VUX::Classes::C_Eq_class> inst_Eq_Integer_closure
 constinit const Record::Static<VUX::Classes::C_Ord_class> inst_Ord_Integer_closure{
     ref(inst_Eq_Integer_closure), fn<&cmpI>, fn<&ltI>, fn<&leI>, fn<&gtI>, fn<&geI>, fn<&maxI>, fn<&minI>};
 
-}  // namespace VUX::Internal::Num
+}  // namespace vux::VUX::Internal::Num

@@ -10,7 +10,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Num {
+namespace vux::VUX::Internal::Num {
 
 using rts::Value;
 
@@ -34,4 +34,4 @@ Value showsInteger(int64_t d, const Value& integer, Value s);
 VUX_STATIC_INSTANCE(inst_Eq_Integer, VUX::Classes::C_Eq_class);
 VUX_STATIC_INSTANCE(inst_Ord_Integer, VUX::Classes::C_Ord_class);
 
-}  // namespace VUX::Internal::Num
+}  // namespace vux::VUX::Internal::Num

@@ -17,7 +17,7 @@
 #include "VUX/Classes.h"
 #include "VUX/Record.h"
 
-namespace VUX::Internal::OrdRecord {
+namespace vux::VUX::Internal::OrdRecord {
 
 using rts::Value;
 
@@ -50,4 +50,4 @@ constexpr Record::Static<Classes::C_Ord_class> ordRecord() {
             Record::fn<&O::gt>,     Record::fn<&O::ge>,      Record::fn<&O::max>, Record::fn<&O::min>};
 }
 
-}  // namespace VUX::Internal::OrdRecord
+}  // namespace vux::VUX::Internal::OrdRecord

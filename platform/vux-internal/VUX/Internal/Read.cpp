@@ -16,7 +16,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Read {
+namespace vux::VUX::Internal::Read {
 
 using namespace VUX::Types;
 using rts::force;
@@ -438,4 +438,4 @@ Value inst_Read_Tuple3(Value a, Value b, Value c) {
     return inst_Read_Tuple({std::move(a), std::move(b), std::move(c)});
 }
 
-}  // namespace VUX::Internal::Read
+}  // namespace vux::VUX::Internal::Read

@@ -24,7 +24,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Read {
+namespace vux::VUX::Internal::Read {
 
 using rts::Value;
 using Text::ParserCombinators::ReadP::Parse;
@@ -184,4 +184,4 @@ constexpr VUX::Record::Static<C_Read_class> staticReadRecord() {
         rts::ref_slot(Ops::readPrec_closure.object()), rts::ref_slot(Ops::readListPrec_closure.object()));
 }
 
-}  // namespace VUX::Internal::Read
+}  // namespace vux::VUX::Internal::Read

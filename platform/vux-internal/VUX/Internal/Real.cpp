@@ -13,7 +13,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Real {
+namespace vux::VUX::Internal::Real {
 
 using namespace VUX::Types;
 using namespace VUX::Num::Integer;
@@ -393,4 +393,4 @@ Value stimesByDoubling(const Value& op, const Value& dI, const Value& n, const V
     }
 }
 
-}  // namespace VUX::Internal::Real
+}  // namespace vux::VUX::Internal::Real

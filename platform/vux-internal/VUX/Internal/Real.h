@@ -17,7 +17,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Real {
+namespace vux::VUX::Internal::Real {
 
 using rts::Value;
 
@@ -85,4 +85,4 @@ VUX_STATIC_INSTANCE(inst_Fractional_Rational, C_Fractional_class);
 VUX_STATIC_INSTANCE(inst_Eq_Rational, VUX::Classes::C_Eq_class);
 VUX_STATIC_INSTANCE(inst_Ord_Rational, VUX::Classes::C_Ord_class);
 
-}  // namespace VUX::Internal::Real
+}  // namespace vux::VUX::Internal::Real

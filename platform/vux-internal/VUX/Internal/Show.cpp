@@ -11,7 +11,7 @@
 #include "VUX/Internal/Maybe.h"
 #include "VUX/Tuple.h"
 
-namespace VUX::Internal::Show {
+namespace vux::VUX::Internal::Show {
 
 using namespace VUX::Types;
 using List::boxChar;
@@ -376,4 +376,4 @@ Value inst_Show_Tuple(std::vector<Value> components) {
 Value inst_Show_Tuple2(Value a, Value b) { return inst_Show_Tuple({std::move(a), std::move(b)}); }
 Value inst_Show_Tuple3(Value a, Value b, Value c) { return inst_Show_Tuple({std::move(a), std::move(b), std::move(c)}); }
 
-}  // namespace VUX::Internal::Show
+}  // namespace vux::VUX::Internal::Show

@@ -19,7 +19,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Show {
+namespace vux::VUX::Internal::Show {
 
 using rts::Value;
 
@@ -124,4 +124,4 @@ Value inst_Show_Tuple3(Value a, Value b, Value c);
 // Tuples of up to 15 components: the records in component order.
 Value inst_Show_Tuple(std::vector<Value> components);
 
-}  // namespace VUX::Internal::Show
+}  // namespace vux::VUX::Internal::Show

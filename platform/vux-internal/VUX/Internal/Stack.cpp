@@ -4,7 +4,7 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Tuple.h"
 
-namespace VUX::Internal::Stack {
+namespace vux::VUX::Internal::Stack {
 
 using namespace VUX::Types;
 using List::fromBytes;
@@ -123,4 +123,4 @@ Value prettyCallStack(const Value& stack) {
     return List::prependBytes("CallStack (from HasCallStack):", std::move(text));
 }
 
-}  // namespace VUX::Internal::Stack
+}  // namespace vux::VUX::Internal::Stack

@@ -14,7 +14,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Stack {
+namespace vux::VUX::Internal::Stack {
 
 using rts::Value;
 
@@ -80,4 +80,4 @@ inline const Value& srcLocStartCol(const Value& l) { return rts::field(l, 4); }
 inline const Value& srcLocEndLine(const Value& l) { return rts::field(l, 5); }
 inline const Value& srcLocEndCol(const Value& l) { return rts::field(l, 6); }
 
-}  // namespace VUX::Internal::Stack
+}  // namespace vux::VUX::Internal::Stack

@@ -6,7 +6,7 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Unicode {
+namespace vux::VUX::Internal::Unicode {
 
 namespace {
 struct Run {
@@ -35,4 +35,4 @@ rts::Value toSimpleLowerCase(const rts::Value& c) {
     return List::boxChar(toSimpleLowerCase(VUX::Types::charOf(rts::force(c))));
 }
 
-}  // namespace VUX::Internal::Unicode
+}  // namespace vux::VUX::Internal::Unicode

@@ -6,7 +6,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Internal::Word {
+namespace vux::VUX::Internal::Word {
 
 using rts::Value;
 
@@ -31,4 +31,4 @@ inline Value W64_hash(uint64_t x) { return wordN<64>(x); }
 // The value of an evaluated box.
 inline uint64_t wordNOf(const Value& v) { return rts::word(v, 0); }
 
-}  // namespace VUX::Internal::Word
+}  // namespace vux::VUX::Internal::Word

@@ -3,7 +3,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "VUX/Internal/IO.h"
 
-namespace Control::Monad::IO::Class {
+namespace vux::Control::Monad::IO::Class {
 
 namespace Base = VUX::Internal::Base;
 using VUX::Record::ref;
@@ -22,4 +22,4 @@ Value inst_MonadIO_Lifted(const Value& dMonadTrans, const Value& dMonadIO) {
     return C_MonadIO(std::move(dMonad), std::move(lift));
 }
 
-}  // namespace Control::Monad::IO::Class
+}  // namespace vux::Control::Monad::IO::Class

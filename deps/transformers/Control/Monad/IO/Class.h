@@ -8,7 +8,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::IO::Class {
+namespace vux::Control::Monad::IO::Class {
 
 using rts::Value;
 using VUX::Internal::Base::C_Monad_class;
@@ -24,4 +24,4 @@ VUX_STATIC_INSTANCE(inst_MonadIO_IO, C_MonadIO_class);
 // suspended) and liftIO = lift . liftIO.
 Value inst_MonadIO_Lifted(const Value& dMonadTrans, const Value& dMonadIO);
 
-}  // namespace Control::Monad::IO::Class
+}  // namespace vux::Control::Monad::IO::Class

@@ -3,7 +3,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/Internal.h"
 
-namespace Control::Monad::Trans::Accum {
+namespace vux::Control::Monad::Trans::Accum {
 
 using namespace Internal;
 
@@ -80,4 +80,4 @@ Value add(const Value& dMonad, const Value& w) {
 
 constinit const rts::StaticFun mapAccumT_closure{rts::static_fun_info<&mapAccumT>};
 
-}  // namespace Control::Monad::Trans::Accum
+}  // namespace vux::Control::Monad::Trans::Accum

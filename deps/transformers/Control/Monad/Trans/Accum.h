@@ -6,7 +6,7 @@
 
 #include "rts/rts.h"
 
-namespace Control::Monad::Trans::Accum {
+namespace vux::Control::Monad::Trans::Accum {
 
 using rts::Value;
 
@@ -36,4 +36,4 @@ Value add(const Value& dMonad, const Value& w);
 
 extern const rts::StaticFun mapAccumT_closure;  // mapAccumT f m
 
-}  // namespace Control::Monad::Trans::Accum
+}  // namespace vux::Control::Monad::Trans::Accum

@@ -11,7 +11,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Trans::Class {
+namespace vux::Control::Monad::Trans::Class {
 
 using rts::Value;
 using VUX::Internal::Base::C_Monad_class;
@@ -23,4 +23,4 @@ Value monadOf(const Value& dMonadTrans, const Value& dMonad);
 // `lift m`.
 Value lift(const Value& dMonadTrans, const Value& dMonad, const Value& m);
 
-}  // namespace Control::Monad::Trans::Class
+}  // namespace vux::Control::Monad::Trans::Class

@@ -3,7 +3,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/Internal.h"
 
-namespace Control::Monad::Trans::Cont {
+namespace vux::Control::Monad::Trans::Cont {
 
 using namespace Internal;
 namespace Base = VUX::Internal::Base;
@@ -82,4 +82,4 @@ Value callCC(const Value& f) {
 
 constinit const rts::StaticFun callCC_closure{rts::static_fun_info<&callCC>};
 
-}  // namespace Control::Monad::Trans::Cont
+}  // namespace vux::Control::Monad::Trans::Cont

@@ -6,7 +6,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Trans::Cont {
+namespace vux::Control::Monad::Trans::Cont {
 
 using rts::Value;
 
@@ -36,4 +36,4 @@ VUX_STATIC_INSTANCE(inst_MonadTrans_ContT, Class::C_MonadTrans_class);
 Value callCC(const Value& f);
 extern const rts::StaticFun callCC_closure;
 
-}  // namespace Control::Monad::Trans::Cont
+}  // namespace vux::Control::Monad::Trans::Cont

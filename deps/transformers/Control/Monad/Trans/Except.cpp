@@ -4,7 +4,7 @@
 #include "Control/Monad/Trans/Internal.h"
 #include "Data/Either.h"
 
-namespace Control::Monad::Trans::Except {
+namespace vux::Control::Monad::Trans::Except {
 
 using namespace Internal;
 using Data::Either::Left, Data::Either::Right, Data::Either::Left_tag;
@@ -58,4 +58,4 @@ Value withExceptT(const Value& dMonad, const Value& f, const Value& m) {
 constinit const rts::StaticFun catchE_closure{rts::static_fun_info<&catchE>};
 constinit const rts::StaticFun mapExceptT_closure{rts::static_fun_info<&mapExceptT_fn>};
 
-}  // namespace Control::Monad::Trans::Except
+}  // namespace vux::Control::Monad::Trans::Except

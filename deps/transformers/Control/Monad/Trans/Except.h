@@ -5,7 +5,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Trans::Except {
+namespace vux::Control::Monad::Trans::Except {
 
 using rts::Value;
 
@@ -29,4 +29,4 @@ Value withExceptT(const Value& dMonad, const Value& f, const Value& m);
 extern const rts::StaticFun catchE_closure;      // catchE dMonad m h
 extern const rts::StaticFun mapExceptT_closure;  // mapExceptT f m
 
-}  // namespace Control::Monad::Trans::Except
+}  // namespace vux::Control::Monad::Trans::Except

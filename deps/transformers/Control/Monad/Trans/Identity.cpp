@@ -2,7 +2,7 @@
 
 #include "Control/Monad/Trans/Class.h"
 
-namespace Control::Monad::Trans::Identity {
+namespace vux::Control::Monad::Trans::Identity {
 
 namespace {
 Value superclass(const Value& dMonad) { return dMonad; }
@@ -12,4 +12,4 @@ Value lift(const Value&, const Value& m) { return m; }
 constinit const VUX::Record::Static<Class::C_MonadTrans_class> inst_MonadTrans_IdentityT_closure{
     VUX::Record::fn<&superclass>, VUX::Record::fn<&lift>};
 
-}  // namespace Control::Monad::Trans::Identity
+}  // namespace vux::Control::Monad::Trans::Identity

@@ -5,7 +5,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Trans::Identity {
+namespace vux::Control::Monad::Trans::Identity {
 
 using rts::Value;
 
@@ -18,4 +18,4 @@ inline Value inst_Monad_IdentityT(const Value& dMonad) { return dMonad; }
 // `lift m = m`.
 VUX_STATIC_INSTANCE(inst_MonadTrans_IdentityT, Class::C_MonadTrans_class);
 
-}  // namespace Control::Monad::Trans::Identity
+}  // namespace vux::Control::Monad::Trans::Identity

@@ -4,7 +4,7 @@
 
 #include "VUX/Internal/IO.h"
 
-namespace Control::Monad::Trans::Internal {
+namespace vux::Control::Monad::Trans::Internal {
 
 namespace Base = VUX::Internal::Base;
 
@@ -136,4 +136,4 @@ Value mappendStrict(const Value& dMonoid, const Value& a, const Value& b) {
     return rts::force(rts::apply(Base::mappend(dMonoid), a, b));
 }
 
-}  // namespace Control::Monad::Trans::Internal
+}  // namespace vux::Control::Monad::Trans::Internal

@@ -14,7 +14,7 @@
 #include "VUX/Tuple.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Trans::Internal {
+namespace vux::Control::Monad::Trans::Internal {
 
 using rts::Value;
 
@@ -60,4 +60,4 @@ inline Value Tuple3(Value a, Value b, Value c) {
 }
 inline Value unit() { return VUX::Tuple::Unit(); }
 
-}  // namespace Control::Monad::Trans::Internal
+}  // namespace vux::Control::Monad::Trans::Internal

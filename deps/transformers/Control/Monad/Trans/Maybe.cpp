@@ -4,7 +4,7 @@
 #include "Control/Monad/Trans/Internal.h"
 #include "VUX/Internal/Maybe.h"
 
-namespace Control::Monad::Trans::Maybe {
+namespace vux::Control::Monad::Trans::Maybe {
 
 using namespace Internal;
 using VUX::Internal::Maybe::Just, VUX::Internal::Maybe::Nothing_tag;
@@ -32,4 +32,4 @@ Value inst_Monad_MaybeT(const Value& dMonad) {
 constinit const VUX::Record::Static<Class::C_MonadTrans_class> inst_MonadTrans_MaybeT_closure{
     VUX::Record::fn<&superclass>, VUX::Record::fn<&lift>};
 
-}  // namespace Control::Monad::Trans::Maybe
+}  // namespace vux::Control::Monad::Trans::Maybe

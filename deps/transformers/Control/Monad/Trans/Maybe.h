@@ -5,7 +5,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Trans::Maybe {
+namespace vux::Control::Monad::Trans::Maybe {
 
 using rts::Value;
 
@@ -19,4 +19,4 @@ Value inst_Monad_MaybeT(const Value& dMonad);
 // `lift m = m >>= return . Just`.
 VUX_STATIC_INSTANCE(inst_MonadTrans_MaybeT, Class::C_MonadTrans_class);
 
-}  // namespace Control::Monad::Trans::Maybe
+}  // namespace vux::Control::Monad::Trans::Maybe

@@ -3,7 +3,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/Internal.h"
 
-namespace Control::Monad::Trans::Reader {
+namespace vux::Control::Monad::Trans::Reader {
 
 using namespace Internal;
 
@@ -45,4 +45,4 @@ Value mapReaderT(const Value& f, const Value& m) {
 constinit const rts::StaticFun reader_closure{rts::static_fun_info<&reader>};
 constinit const rts::StaticFun withReaderT_closure{rts::static_fun_info<&withReaderT>};
 
-}  // namespace Control::Monad::Trans::Reader
+}  // namespace vux::Control::Monad::Trans::Reader

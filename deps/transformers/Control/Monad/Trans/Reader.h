@@ -5,7 +5,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Trans::Reader {
+namespace vux::Control::Monad::Trans::Reader {
 
 using rts::Value;
 
@@ -32,4 +32,4 @@ Value mapReaderT(const Value& f, const Value& m);
 extern const rts::StaticFun reader_closure;       // reader dMonad f
 extern const rts::StaticFun withReaderT_closure;  // withReaderT f m
 
-}  // namespace Control::Monad::Trans::Reader
+}  // namespace vux::Control::Monad::Trans::Reader

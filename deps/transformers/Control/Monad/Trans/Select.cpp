@@ -3,7 +3,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/Internal.h"
 
-namespace Control::Monad::Trans::Select {
+namespace vux::Control::Monad::Trans::Select {
 
 using namespace Internal;
 
@@ -38,4 +38,4 @@ Value inst_Monad_SelectT(const Value& dMonad) {
 constinit const VUX::Record::Static<Class::C_MonadTrans_class> inst_MonadTrans_SelectT_closure{
     VUX::Record::fn<&superclass>, VUX::Record::fn<&lift>};
 
-}  // namespace Control::Monad::Trans::Select
+}  // namespace vux::Control::Monad::Trans::Select

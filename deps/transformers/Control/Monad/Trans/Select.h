@@ -6,7 +6,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "rts/rts.h"
 
-namespace Control::Monad::Trans::Select {
+namespace vux::Control::Monad::Trans::Select {
 
 using rts::Value;
 
@@ -22,4 +22,4 @@ Value inst_Monad_SelectT(const Value& dMonad);
 // `lift m = const m`.
 VUX_STATIC_INSTANCE(inst_MonadTrans_SelectT, Class::C_MonadTrans_class);
 
-}  // namespace Control::Monad::Trans::Select
+}  // namespace vux::Control::Monad::Trans::Select

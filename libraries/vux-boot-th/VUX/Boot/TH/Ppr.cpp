@@ -13,7 +13,7 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
@@ -167,8 +167,8 @@ Value showtextl(const Value& dShow, const Value& x) {
 #define VUX_PPR_SHOWN(name, T, C)                                               \
     RTS_CONSTANT(name##_closure) {                                              \
         VUX_CAF(#name);                                                         \
-        return document(::Text::PrettyPrint::Drovane::text(                     \
-            lowerCase(VUX::Internal::Show::show(S::inst_Show_##T(), S::C())))); \
+        return document(::vux::Text::PrettyPrint::Drovane::text(                     \
+            lowerCase(::vux::VUX::Internal::Show::show(S::inst_Show_##T(), S::C())))); \
     }
 namespace {
 VUX_PPR_SHOWN(kwCCall, Callconv, CCall)
@@ -422,4 +422,4 @@ VUX_PPR_INSTANCE(DecidedStrictness, pprDecidedStrictness)
 VUX_PPR_INSTANCE(Role, pprRole)
 constinit const VUX::Record::Static<C_Ppr_class> inst_Ppr_FunDep_closure{fn<&pprFunDep>, fn<&pprFunDeps>};
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

@@ -21,7 +21,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 using PprLib::pprName;
 using PprLib::pprName_prime;
@@ -406,4 +406,4 @@ Value gadtArgSeparator();
 // The one-element list of "if {}", what a multi-way conditional without alternatives prints.
 Value emptyMultiIf();
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

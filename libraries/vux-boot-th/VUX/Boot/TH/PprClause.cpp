@@ -8,7 +8,7 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
@@ -129,4 +129,4 @@ constinit const VUX::Record::Static<C_Ppr_class> inst_Ppr_Stmt_closure{
 constinit const VUX::Record::Static<C_Ppr_class> inst_Ppr_Range_closure{
     VUX::Record::fn<&pprRangeBracketed>, VUX::Record::fn<&default_ppr_list, &inst_Ppr_Range_closure>};
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

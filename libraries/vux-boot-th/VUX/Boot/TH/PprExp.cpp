@@ -9,7 +9,7 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
@@ -225,4 +225,4 @@ Value pprInfixExp(const Value& exp) {
 constinit const VUX::Record::Static<C_Ppr_class> inst_Ppr_Exp_closure{
     VUX::Record::fn<&pprExpNoPrec>, VUX::Record::fn<&default_ppr_list, &inst_Ppr_Exp_closure>};
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

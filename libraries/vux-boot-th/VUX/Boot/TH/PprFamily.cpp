@@ -7,7 +7,7 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
@@ -54,4 +54,4 @@ Value pprFamilyResultSig(const Value& sig) {
 
 VUX_PPR_INSTANCE(FamilyResultSig, pprFamilyResultSig)
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

@@ -6,7 +6,7 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
@@ -66,4 +66,4 @@ Value pprPatSynType(const Value& type) {
 
 VUX_PPR_INSTANCE(Foreign, pprForeign)
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

@@ -7,7 +7,7 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
@@ -70,4 +70,4 @@ Value pprInfo(const Value& info) {
 
 VUX_PPR_INSTANCE(Info, pprInfo)
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

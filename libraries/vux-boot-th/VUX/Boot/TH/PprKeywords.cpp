@@ -6,7 +6,7 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
@@ -56,4 +56,4 @@ RTS_CONSTANT(emptyMultiIf_closure) {
 Value gadtArgSeparator() { return gadtArgSeparator_closure.get(); }
 Value emptyMultiIf() { return emptyMultiIf_closure.get(); }
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

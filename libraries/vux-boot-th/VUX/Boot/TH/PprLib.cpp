@@ -15,7 +15,7 @@
 
 VUX_MODULE("VUX.Boot.TH.PprLib");
 
-namespace VUX::Boot::TH::PprLib {
+namespace vux::VUX::Boot::TH::PprLib {
 
 namespace D = Text::PrettyPrint::Drovane;
 namespace S = VUX::Internal::TH::Syntax;
@@ -356,4 +356,4 @@ Value pprName(const Value& name) {
     return pprName_prime(S::Alone(), name);
 }
 
-}  // namespace VUX::Boot::TH::PprLib
+}  // namespace vux::VUX::Boot::TH::PprLib

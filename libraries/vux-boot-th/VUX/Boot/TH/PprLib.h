@@ -23,7 +23,7 @@
 #include "VUX/Internal/Show.h"
 #include "rts/rts.h"
 
-namespace VUX::Boot::TH::PprLib {
+namespace vux::VUX::Boot::TH::PprLib {
 
 using rts::Value;
 
@@ -139,4 +139,4 @@ Value isEmpty(const Value& m);
 Value pprName_prime(const Value& position, const Value& name);
 Value pprName(const Value& name);
 
-}  // namespace VUX::Boot::TH::PprLib
+}  // namespace vux::VUX::Boot::TH::PprLib

@@ -11,12 +11,12 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 namespace R = VUX::Internal::Real;
 namespace N = VUX::Num::Integer;
-namespace D = ::Text::PrettyPrint::Drovane;
+namespace D = ::vux::Text::PrettyPrint::Drovane;
 using namespace PprLib;
 using detail::each;
 using VUX::Types::Nil;
@@ -167,4 +167,4 @@ Value pprLit(int64_t p, const Value& lit) { return pprLit(VUX::Types::I_hash(p),
 constinit const VUX::Record::Static<C_Ppr_class> inst_Ppr_Lit_closure{
     VUX::Record::fn<&pprLitNoPrec>, VUX::Record::fn<&default_ppr_list, &inst_Ppr_Lit_closure>};
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

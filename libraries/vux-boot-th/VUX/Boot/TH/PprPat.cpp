@@ -7,7 +7,7 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
@@ -99,4 +99,4 @@ Value pprPat(int64_t p, const Value& pat) {
 constinit const VUX::Record::Static<C_Ppr_class> inst_Ppr_Pat_closure{
     VUX::Record::fn<&pprPatNoPrec>, VUX::Record::fn<&default_ppr_list, &inst_Ppr_Pat_closure>};
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

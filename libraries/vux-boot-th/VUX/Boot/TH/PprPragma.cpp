@@ -8,7 +8,7 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
@@ -137,4 +137,4 @@ Value pprRuleBndr(const Value& binder) {
 VUX_PPR_INSTANCE(Pragma, pprPragma)
 VUX_PPR_INSTANCE(RuleBndr, pprRuleBndr)
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

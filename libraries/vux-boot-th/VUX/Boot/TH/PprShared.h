@@ -17,7 +17,7 @@
 #include "rts/Profiling.h"
 #include "rts/rts.h"
 
-namespace VUX::Boot::TH::Ppr::detail {
+namespace vux::VUX::Boot::TH::Ppr::detail {
 
 using rts::Value;
 
@@ -128,28 +128,28 @@ inline Value copies(int64_t n, const Value& m) {
     return listOf(std::move(out));
 }
 
-}  // namespace VUX::Boot::TH::Ppr::detail
+}  // namespace vux::VUX::Boot::TH::Ppr::detail
 
 // Keyword documents: constant computations of one text chunk (or one character), built on first
 // use and shared.
 #define VUX_PPR_KEYWORD(name, literal)                                                      \
     RTS_CONSTANT(name##_closure) {                                                          \
         VUX_CAF(#name);                                                                     \
-        return ::VUX::Boot::TH::PprLib::document(                                           \
-            ::Text::PrettyPrint::Drovane::text(::VUX::Internal::List::fromBytes(literal))); \
+        return ::vux::VUX::Boot::TH::PprLib::document(                                           \
+            ::vux::Text::PrettyPrint::Drovane::text(::vux::VUX::Internal::List::fromBytes(literal))); \
     }                                                                                       \
     Value name() { return name##_closure.get(); }
 #define VUX_PPR_CHARACTER(name, c)                                         \
     RTS_CONSTANT(name##_closure) {                                         \
         VUX_CAF(#name);                                                    \
-        return ::VUX::Boot::TH::PprLib::document(                          \
-            ::Text::PrettyPrint::Drovane::char_(::VUX::Types::C_hash(c))); \
+        return ::vux::VUX::Boot::TH::PprLib::document(                          \
+            ::vux::Text::PrettyPrint::Drovane::char_(::vux::VUX::Types::C_hash(c))); \
     }                                                                      \
     Value name() { return name##_closure.get(); }
 
 // A static Ppr record: the printer, and the default ppr_list over this very record. Used inside
-// namespace VUX::Boot::TH::Ppr.
+// namespace vux::VUX::Boot::TH::Ppr.
 #define VUX_PPR_INSTANCE(T, printer)                                         \
-    extern const VUX::Record::Static<C_Ppr_class> inst_Ppr_##T##_closure;    \
-    constinit const VUX::Record::Static<C_Ppr_class> inst_Ppr_##T##_closure{ \
-        VUX::Record::fn<&printer>, VUX::Record::fn<&default_ppr_list, &inst_Ppr_##T##_closure>};
+    extern const ::vux::VUX::Record::Static<C_Ppr_class> inst_Ppr_##T##_closure;    \
+    constinit const ::vux::VUX::Record::Static<C_Ppr_class> inst_Ppr_##T##_closure{ \
+        ::vux::VUX::Record::fn<&printer>, ::vux::VUX::Record::fn<&default_ppr_list, &inst_Ppr_##T##_closure>};

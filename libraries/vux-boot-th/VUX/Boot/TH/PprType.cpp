@@ -10,10 +10,10 @@
 
 VUX_MODULE("VUX.Boot.TH.Ppr");
 
-namespace VUX::Boot::TH::Ppr {
+namespace vux::VUX::Boot::TH::Ppr {
 
 namespace S = VUX::Internal::TH::Syntax;
-namespace D = ::Text::PrettyPrint::Drovane;
+namespace D = ::vux::Text::PrettyPrint::Drovane;
 using namespace PprLib;
 using detail::applied;
 using detail::each;
@@ -388,4 +388,4 @@ constinit const rts::StaticFun inst_PprFlag_Unit_closure{rts::static_fun_info<&p
 constinit const rts::StaticFun inst_PprFlag_Specificity_closure{rts::static_fun_info<&pprSpecificityBinder>};
 constinit const rts::StaticFun inst_PprFlag_BndrVis_closure{rts::static_fun_info<&pprBndrVisBinder>};
 
-}  // namespace VUX::Boot::TH::Ppr
+}  // namespace vux::VUX::Boot::TH::Ppr

@@ -9,7 +9,7 @@
 
 VUX_MODULE("Control.Monad.Cont.Class");
 
-namespace Control::Monad::Cont::Class {
+namespace vux::Control::Monad::Cont::Class {
 
 namespace T = Control::Monad::Trans;
 namespace Base = VUX::Internal::Base;
@@ -220,4 +220,4 @@ Value inst_MonadCont_AccumT(const Value& dMonoid, const Value& d) {
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Control.Monad.Cont.Class");
 VUX_DEFINE_TYCON(tcMonadCont, trModule, "MonadCont", 0, &Lifting::kindComputationToConstraint.header);
 
-}  // namespace Control::Monad::Cont::Class
+}  // namespace vux::Control::Monad::Cont::Class

@@ -12,7 +12,7 @@
 #include "VUX/Record.h"
 #include "VUX/Types.h"
 
-namespace Control::Monad::Cont::Class {
+namespace vux::Control::Monad::Cont::Class {
 
 using rts::Value;
 using VUX::Internal::Base::C_Monad_class;
@@ -55,4 +55,4 @@ Value liftedMonadCont(Lifting::Layer layer, const Value& dMonoid, const Value& d
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcMonadCont;
 
-}  // namespace Control::Monad::Cont::Class
+}  // namespace vux::Control::Monad::Cont::Class

@@ -11,7 +11,7 @@
 
 VUX_MODULE("Control.Monad.Error.Class");
 
-namespace Control::Monad::Error::Class {
+namespace vux::Control::Monad::Error::Class {
 
 namespace T = Control::Monad::Trans;
 namespace Base = VUX::Internal::Base;
@@ -244,4 +244,4 @@ Value modifyError(const Value& d, const Value& f, const Value& x) {
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Control.Monad.Error.Class");
 VUX_DEFINE_TYCON(tcMonadError, trModule, "MonadError", 0, &Lifting::kindCapability.header);
 
-}  // namespace Control::Monad::Error::Class
+}  // namespace vux::Control::Monad::Error::Class

@@ -14,7 +14,7 @@
 #include "VUX/Record.h"
 #include "VUX/Types.h"
 
-namespace Control::Monad::Error::Class {
+namespace vux::Control::Monad::Error::Class {
 
 using rts::Value;
 using VUX::Internal::Base::C_Monad_class;
@@ -64,4 +64,4 @@ Value modifyError(const Value& d, const Value& f, const Value& x);
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcMonadError;
 
-}  // namespace Control::Monad::Error::Class
+}  // namespace vux::Control::Monad::Error::Class

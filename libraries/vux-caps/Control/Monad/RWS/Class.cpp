@@ -4,7 +4,7 @@
 
 VUX_MODULE("Control.Monad.RWS.Class");
 
-namespace Control::Monad::RWS::Class {
+namespace vux::Control::Monad::RWS::Class {
 
 namespace R = Reader::Class;
 namespace S = State::Class;
@@ -94,4 +94,4 @@ constinit const rts::StaticCon<2> kindMonadRWSApplied{
 }  // namespace
 VUX_DEFINE_TYCON(tc_prime_C_MonadRWS, trModule, "'C:MonadRWS", 4, &kindMonadRWSApplied.header);
 
-}  // namespace Control::Monad::RWS::Class
+}  // namespace vux::Control::Monad::RWS::Class

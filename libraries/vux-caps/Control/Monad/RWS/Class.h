@@ -11,7 +11,7 @@
 #include "Control/Monad/State/Class.h"
 #include "Control/Monad/Writer/Class.h"
 
-namespace Control::Monad::RWS::Class {
+namespace vux::Control::Monad::RWS::Class {
 
 using Reader::Class::C_MonadReader_class;
 using rts::Value;
@@ -35,4 +35,4 @@ Value inst_MonadRWS_MaybeT(const Value& d);
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcMonadRWS, tc_prime_C_MonadRWS;
 
-}  // namespace Control::Monad::RWS::Class
+}  // namespace vux::Control::Monad::RWS::Class

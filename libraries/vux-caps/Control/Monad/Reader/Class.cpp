@@ -10,7 +10,7 @@
 
 VUX_MODULE("Control.Monad.Reader.Class");
 
-namespace Control::Monad::Reader::Class {
+namespace vux::Control::Monad::Reader::Class {
 
 namespace T = Control::Monad::Trans;
 namespace Base = VUX::Internal::Base;
@@ -204,4 +204,4 @@ Value inst_MonadReader_AccumT(const Value& dMonoid, const Value& d) {
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Control.Monad.Reader.Class");
 VUX_DEFINE_TYCON(tcMonadReader, trModule, "MonadReader", 0, &Lifting::kindCapability.header);
 
-}  // namespace Control::Monad::Reader::Class
+}  // namespace vux::Control::Monad::Reader::Class

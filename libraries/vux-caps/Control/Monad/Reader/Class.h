@@ -13,7 +13,7 @@
 #include "VUX/Record.h"
 #include "VUX/Types.h"
 
-namespace Control::Monad::Reader::Class {
+namespace vux::Control::Monad::Reader::Class {
 
 using rts::Value;
 using VUX::Internal::Base::C_Monad_class;
@@ -53,4 +53,4 @@ Value inst_MonadReader_AccumT(const Value& dMonoid, const Value& d);
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcMonadReader;
 
-}  // namespace Control::Monad::Reader::Class
+}  // namespace vux::Control::Monad::Reader::Class

@@ -9,7 +9,7 @@
 
 VUX_MODULE("Control.Monad.State.Class");
 
-namespace Control::Monad::State::Class {
+namespace vux::Control::Monad::State::Class {
 
 namespace T = Control::Monad::Trans;
 namespace Base = VUX::Internal::Base;
@@ -183,4 +183,4 @@ Value inst_MonadState_AccumT(const Value& dMonoid, const Value& d) {
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Control.Monad.State.Class");
 VUX_DEFINE_TYCON(tcMonadState, trModule, "MonadState", 0, &Lifting::kindCapability.header);
 
-}  // namespace Control::Monad::State::Class
+}  // namespace vux::Control::Monad::State::Class

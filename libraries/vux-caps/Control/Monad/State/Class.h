@@ -15,7 +15,7 @@
 #include "VUX/Record.h"
 #include "VUX/Types.h"
 
-namespace Control::Monad::State::Class {
+namespace vux::Control::Monad::State::Class {
 
 using rts::Value;
 using VUX::Internal::Base::C_Monad_class;
@@ -61,4 +61,4 @@ Value liftedMonadState(Lifting::Layer layer, const Value& dMonoid, const Value& 
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcMonadState;
 
-}  // namespace Control::Monad::State::Class
+}  // namespace vux::Control::Monad::State::Class

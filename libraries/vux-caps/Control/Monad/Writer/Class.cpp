@@ -12,7 +12,7 @@
 
 VUX_MODULE("Control.Monad.Writer.Class");
 
-namespace Control::Monad::Writer::Class {
+namespace vux::Control::Monad::Writer::Class {
 
 namespace T = Control::Monad::Trans;
 namespace Base = VUX::Internal::Base;
@@ -334,4 +334,4 @@ Value inst_MonadWriter_AccumT(const Value& dMonoid, const Value& d) {
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Control.Monad.Writer.Class");
 VUX_DEFINE_TYCON(tcMonadWriter, trModule, "MonadWriter", 0, &Lifting::kindCapability.header);
 
-}  // namespace Control::Monad::Writer::Class
+}  // namespace vux::Control::Monad::Writer::Class

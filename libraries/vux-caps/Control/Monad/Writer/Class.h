@@ -14,7 +14,7 @@
 #include "VUX/Record.h"
 #include "VUX/Types.h"
 
-namespace Control::Monad::Writer::Class {
+namespace vux::Control::Monad::Writer::Class {
 
 using rts::Value;
 using VUX::Internal::Base::C_Monad_class;
@@ -53,4 +53,4 @@ Value inst_MonadWriter_AccumT(const Value& dMonoid, const Value& d);
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcMonadWriter;
 
-}  // namespace Control::Monad::Writer::Class
+}  // namespace vux::Control::Monad::Writer::Class

@@ -17,7 +17,7 @@
 
 VUX_MODULE("VUX.Compact.Serialized");
 
-namespace VUX::Compact::Serialized {
+namespace vux::VUX::Compact::Serialized {
 
 using VUX::Internal::IO::io;
 using VUX::Internal::IO::runIO;
@@ -134,4 +134,4 @@ Value importCompactByteStrings(Value s, Value bss) {
     });
 }
 
-}  // namespace VUX::Compact::Serialized
+}  // namespace vux::VUX::Compact::Serialized

@@ -14,7 +14,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Compact::Serialized {
+namespace vux::VUX::Compact::Serialized {
 
 using rts::Value;
 
@@ -44,4 +44,4 @@ Value importCompact(Value s, Value fill);
 // allocating nothing, when the counts or a length and its block's size differ.
 Value importCompactByteStrings(Value s, Value bss);
 
-}  // namespace VUX::Compact::Serialized
+}  // namespace vux::VUX::Compact::Serialized

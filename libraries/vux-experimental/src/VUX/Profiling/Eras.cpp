@@ -10,7 +10,7 @@
 
 VUX_MODULE("VUX.Profiling.Eras");
 
-namespace VUX::Profiling::Eras {
+namespace vux::VUX::Profiling::Eras {
 
 using VUX::Internal::IO::io;
 using VUX::Types::W_hash;
@@ -59,4 +59,4 @@ Value incrementUserEra(Value w) {
     });
 }
 
-}  // namespace VUX::Profiling::Eras
+}  // namespace vux::VUX::Profiling::Eras

@@ -7,7 +7,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Profiling::Eras {
+namespace vux::VUX::Profiling::Eras {
 
 using rts::Value;
 
@@ -20,4 +20,4 @@ inline Value getUserEra() { return getUserEra_closure.value(); }
 // answer (the new era) as a Word.
 Value incrementUserEra(Value w);
 
-}  // namespace VUX::Profiling::Eras
+}  // namespace vux::VUX::Profiling::Eras

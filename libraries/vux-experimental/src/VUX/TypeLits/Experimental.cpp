@@ -9,7 +9,7 @@
 
 VUX_MODULE("VUX.TypeLits.Experimental");
 
-namespace VUX::TypeLits::Experimental {
+namespace vux::VUX::TypeLits::Experimental {
 
 Value appendSSymbol(Value a, Value b) {
     VUX_FUNCTION;
@@ -38,4 +38,4 @@ Value sNatToSChar(const Value&, Value n) {
     });
 }
 
-}  // namespace VUX::TypeLits::Experimental
+}  // namespace vux::VUX::TypeLits::Experimental

@@ -7,7 +7,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::TypeLits::Experimental {
+namespace vux::VUX::TypeLits::Experimental {
 
 using rts::Value;
 
@@ -21,4 +21,4 @@ Value sCharToSNat(Value c);
 // integer outside that range raise the character-range error when the result is demanded.
 Value sNatToSChar(const Value& proof, Value n);
 
-}  // namespace VUX::TypeLits::Experimental
+}  // namespace vux::VUX::TypeLits::Experimental

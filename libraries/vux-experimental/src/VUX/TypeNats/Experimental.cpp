@@ -7,7 +7,7 @@
 
 VUX_MODULE("VUX.TypeNats.Experimental");
 
-namespace VUX::TypeNats::Experimental {
+namespace vux::VUX::TypeNats::Experimental {
 
 namespace N = VUX::Num::Natural;
 
@@ -72,4 +72,4 @@ Value log2SNat(const Value&, Value n) {
     return rts::delay([n = std::move(n)] { return N::naturalFromWord_hash(N::naturalLog2_hash(n)); });
 }
 
-}  // namespace VUX::TypeNats::Experimental
+}  // namespace vux::VUX::TypeNats::Experimental

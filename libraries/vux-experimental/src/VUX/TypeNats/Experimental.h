@@ -6,7 +6,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::TypeNats::Experimental {
+namespace vux::VUX::TypeNats::Experimental {
 
 using rts::Value;
 
@@ -22,4 +22,4 @@ Value modSNat(const Value& proof, Value n, Value m);
 // The base-2 logarithm rounded down (0 for 0).
 Value log2SNat(const Value& proof, Value n);
 
-}  // namespace VUX::TypeNats::Experimental
+}  // namespace vux::VUX::TypeNats::Experimental

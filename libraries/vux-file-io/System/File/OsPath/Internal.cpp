@@ -21,7 +21,7 @@
 
 VUX_MODULE("System.File.OsPath.Internal");
 
-namespace System::File::OsPath::Internal {
+namespace vux::System::File::OsPath::Internal {
 
 namespace Exception = VUX::Internal::Exception;
 namespace Handle = VUX::Internal::Handle;
@@ -274,4 +274,4 @@ Value openBinaryTempFileWithDefaultPermissions(Value dir, Value tmpl) {
                               std::move(tmpl), true, 0666);
 }
 
-}  // namespace System::File::OsPath::Internal
+}  // namespace vux::System::File::OsPath::Internal

@@ -28,7 +28,7 @@
 #include "System/OsString.h"
 #include "rts/rts.h"
 
-namespace System::File::OsPath::Internal {
+namespace vux::System::File::OsPath::Internal {
 
 using rts::Value;
 
@@ -85,4 +85,4 @@ Value openBinaryTempFileWithDefaultPermissions(Value dir, Value tmpl);
 // The common worker, with the location string of the errors and the creation mode.
 Value openTempFile_prime(Value location, Value dir, Value tmpl, bool binary, uint32_t mode);
 
-}  // namespace System::File::OsPath::Internal
+}  // namespace vux::System::File::OsPath::Internal

@@ -5,7 +5,7 @@
 
 VUX_MODULE("System.File.PlatformPath.Internal");
 
-namespace System::File::PlatformPath::Internal {
+namespace vux::System::File::PlatformPath::Internal {
 
 namespace Worker = System::File::OsPath::Internal;
 
@@ -56,4 +56,4 @@ Value addFilePathToIOError(Value location, Value path, Value e) {
     return Worker::addFilePathToIOError(std::move(location), std::move(path), std::move(e));
 }
 
-}  // namespace System::File::PlatformPath::Internal
+}  // namespace vux::System::File::PlatformPath::Internal

@@ -7,7 +7,7 @@
 
 #include "rts/rts.h"
 
-namespace System::File::PlatformPath::Internal {
+namespace vux::System::File::PlatformPath::Internal {
 
 using rts::Value;
 
@@ -31,4 +31,4 @@ Value withOpenFile_prime(Value path, Value mode, bool binary, bool existing, boo
 Value augmentError(Value location, Value path, Value action);
 Value addFilePathToIOError(Value location, Value path, Value e);
 
-}  // namespace System::File::PlatformPath::Internal
+}  // namespace vux::System::File::PlatformPath::Internal

@@ -27,7 +27,7 @@
 
 VUX_MODULE("System.File.Platform");
 
-namespace System::File::Platform {
+namespace vux::System::File::Platform {
 
 namespace Posix = System::Posix::IO;
 namespace OsString = System::OsString;
@@ -233,4 +233,4 @@ Value lenientDecode(Value os) {
     });
 }
 
-}  // namespace System::File::Platform
+}  // namespace vux::System::File::Platform

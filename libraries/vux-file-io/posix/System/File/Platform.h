@@ -14,7 +14,7 @@
 
 #include "rts/rts.h"
 
-namespace System::File::Platform {
+namespace vux::System::File::Platform {
 
 using rts::Value;
 
@@ -61,4 +61,4 @@ Value findTempName(Value nameAndExtension, Value location, Value dir, uint32_t m
 // `lenientDecode os`: the bytes decoded as UTF-8, else as Latin-1; a string, built when demanded.
 Value lenientDecode(Value os);
 
-}  // namespace System::File::Platform
+}  // namespace vux::System::File::Platform

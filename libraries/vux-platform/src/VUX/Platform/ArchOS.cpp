@@ -8,7 +8,7 @@
 
 VUX_MODULE("VUX.Platform.ArchOS");
 
-namespace VUX::Platform::ArchOS {
+namespace vux::VUX::Platform::ArchOS {
 
 using Classes::C_Eq_class;
 using Classes::C_Ord_class;
@@ -17,7 +17,7 @@ using Record::ref;
 using Types::fromBool;
 namespace Derived = VUX::Internal::Derived;
 
-#define VUX_ARCHOS_DEFINE_NULLARY(C) constinit const rts::StaticNullary C##_closure{C##_tag};
+#define VUX_ARCHOS_DEFINE_NULLARY(C) constinit const ::vux::rts::StaticNullary C##_closure{C##_tag};
 #define VUX_ARCHOS_DEFINE_NULLARIES(T) VUX_ARCHOS_##T(VUX_ARCHOS_DEFINE_NULLARY, VUX_ARCHOS_NONE)
 VUX_ARCHOS_TYPES(VUX_ARCHOS_DEFINE_NULLARIES)
 
@@ -244,7 +244,7 @@ VUX_ARCHOS_TYPES(VUX_ARCHOS_TYCON)
 namespace {
 using rts::ref_slot;
 #define VUX_ARCHOS_KIND_OF(T) \
-    constexpr const rts::Object* kindOf(T##_tags) { return &tc##T##_kind.header; }
+    constexpr const ::vux::rts::Object* kindOf(T##_tags) { return &tc##T##_kind.header; }
 VUX_ARCHOS_TYPES(VUX_ARCHOS_KIND_OF)
 constexpr rts::StaticCon<2> kindArrow(const rts::Object* from, const rts::Object* to) {
     return rts::StaticCon<2>(Types::KindRepFun_tag, ref_slot(from), ref_slot(to));
@@ -268,4 +268,4 @@ constinit const rts::StaticCon<2> ArchOS_kind = kindArrow(kindOf(ArchUnknown_tag
     VUX_ARCHOS_##T(VUX_ARCHOS_PROMOTED_NULLARY, VUX_ARCHOS_PROMOTED_WITH_FIELDS)
 VUX_ARCHOS_TYPES(VUX_ARCHOS_PROMOTED_CONS)
 
-}  // namespace VUX::Platform::ArchOS
+}  // namespace vux::VUX::Platform::ArchOS

@@ -18,7 +18,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Platform::ArchOS {
+namespace vux::VUX::Platform::ArchOS {
 
 using rts::Value;
 
@@ -43,7 +43,7 @@ using rts::Value;
 
 #define VUX_ARCHOS_TAG(C) C##_tag,
 #define VUX_ARCHOS_NULLARY(C)                                                                        \
-    extern const rts::StaticNullary C##_closure;                                                     \
+    extern const ::vux::rts::StaticNullary C##_closure;                                                     \
     inline Value C() { return C##_closure.value(); }
 #define VUX_ARCHOS_NONE(C)
 #define VUX_ARCHOS_PROMOTED(C) extern const Types::StaticTyCon tc_prime_##C;
@@ -87,4 +87,4 @@ Value osMachOTarget(const Value& os);
 Value isARM(const Value& arch);
 Value isPPC(const Value& arch);
 
-}  // namespace VUX::Platform::ArchOS
+}  // namespace vux::VUX::Platform::ArchOS

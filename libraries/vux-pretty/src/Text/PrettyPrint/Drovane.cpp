@@ -15,7 +15,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Drovane");
 
-namespace Text::PrettyPrint::Drovane {
+namespace vux::Text::PrettyPrint::Drovane {
 
 using namespace VUX::Types;
 using rts::force;
@@ -35,11 +35,11 @@ Value liftList(const Value& op, const Value& docs) { VUX_FUNCTION; return rts::a
 // ---------------------------------------------------------------------------------------------
 // Type representations
 
-}  // namespace Text::PrettyPrint::Drovane
-namespace VUX::Tuple {
+}  // namespace vux::Text::PrettyPrint::Drovane
+namespace vux::VUX::Tuple {
 extern const Types::StaticKindTyConApp tcUnit_kind;  // the kind `()`, defined with tcUnit
-}  // namespace VUX::Tuple
-namespace Text::PrettyPrint::Drovane {
+}  // namespace vux::VUX::Tuple
+namespace vux::Text::PrettyPrint::Drovane {
 
 namespace {
 // The kind `Annotated.Doc ()`: the annotated Doc applied to unit.
@@ -90,4 +90,4 @@ Value rnfDocUnit(const Value& d) { return A::rnfDoc(Control::DeepSeq::inst_NFDat
 }  // namespace
 constinit const rts::StaticFun inst_NFData_Doc_closure{rts::static_fun_info<&rnfDocUnit>};
 
-}  // namespace Text::PrettyPrint::Drovane
+}  // namespace vux::Text::PrettyPrint::Drovane

@@ -13,7 +13,7 @@
 #include "Text/PrettyPrint/Annotated/Drovane.h"
 #include "Text/PrettyPrint/Annotated/Drovane/Surface.h"
 
-namespace Text::PrettyPrint::Drovane {
+namespace vux::Text::PrettyPrint::Drovane {
 
 using rts::Value;
 
@@ -90,4 +90,4 @@ extern const rts::StaticFun txtPrinter_closure;
 // The NFData record is its rnf: the whole tree, unit annotations included.
 VUX_STATIC_INSTANCE(inst_NFData_Doc, VUX::Record::Operation);
 
-}  // namespace Text::PrettyPrint::Drovane
+}  // namespace vux::Text::PrettyPrint::Drovane

@@ -6,7 +6,7 @@
 
 VUX_MODULE("Text.PrettyPrint.DrovaneClass");
 
-namespace Text::PrettyPrint::DrovaneClass {
+namespace vux::Text::PrettyPrint::DrovaneClass {
 
 namespace {
 namespace P = Text::PrettyPrint::Drovane;
@@ -34,4 +34,4 @@ struct PlainFront {
 using Copy = Text::PrettyPrint::Annotated::DrovaneClassCopy::PrettyCopy<PlainFront, C_Pretty_class>;
 #include "Text/PrettyPrint/Annotated/DrovaneClass/Definitions.inc"
 
-}  // namespace Text::PrettyPrint::DrovaneClass
+}  // namespace vux::Text::PrettyPrint::DrovaneClass

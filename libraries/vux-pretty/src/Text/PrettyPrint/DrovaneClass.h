@@ -7,10 +7,10 @@
 
 #include "Text/PrettyPrint/Drovane.h"
 
-namespace Text::PrettyPrint::DrovaneClass {
+namespace vux::Text::PrettyPrint::DrovaneClass {
 
 using rts::Value;
 
 #include "Text/PrettyPrint/Annotated/DrovaneClass/Interface.inc"
 
-}  // namespace Text::PrettyPrint::DrovaneClass
+}  // namespace vux::Text::PrettyPrint::DrovaneClass

@@ -12,14 +12,14 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::TH::Syntax {
+namespace vux::VUX::Internal::TH::Syntax {
 
 using VUX::Types::C_hash;
 using VUX::Types::Cons;
 using VUX::Types::Nil;
 
 constinit const rts::StaticNullary nullary_closure_tbl[kNullaryTags] = {
-#define VUX_TH_NULLARY(I) rts::StaticNullary(I),
+#define VUX_TH_NULLARY(I) ::vux::rts::StaticNullary(I),
     VUX_TH_NULLARY(0) VUX_TH_NULLARY(1) VUX_TH_NULLARY(2) VUX_TH_NULLARY(3) VUX_TH_NULLARY(4)
         VUX_TH_NULLARY(5) VUX_TH_NULLARY(6) VUX_TH_NULLARY(7) VUX_TH_NULLARY(8) VUX_TH_NULLARY(9)
             VUX_TH_NULLARY(10) VUX_TH_NULLARY(11) VUX_TH_NULLARY(12) VUX_TH_NULLARY(13) VUX_TH_NULLARY(14)
@@ -229,4 +229,4 @@ VUX_DERIVE_TEXT_FORMS(SourceStrictness, {"NoSourceStrictness"}, {"SourceLazy"}, 
 VUX_DERIVE_TEXT_FORMS(DecidedStrictness, {"DecidedLazy"}, {"DecidedStrict"}, {"DecidedUnpack"})
 VUX_DERIVE_TEXT_FORMS(NameIs, {"Alone"}, {"Applied"}, {"Infix"})
 
-}  // namespace VUX::Internal::TH::Syntax
+}  // namespace vux::VUX::Internal::TH::Syntax

@@ -50,7 +50,7 @@
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::TH::Syntax {
+namespace vux::VUX::Internal::TH::Syntax {
 
 using rts::Value;
 
@@ -323,4 +323,4 @@ VUX_DECLARE_TEXT_FORMS(SourceStrictness);
 VUX_DECLARE_TEXT_FORMS(DecidedStrictness);
 VUX_DECLARE_TEXT_FORMS(NameIs);
 
-}  // namespace VUX::Internal::TH::Syntax
+}  // namespace vux::VUX::Internal::TH::Syntax

@@ -3,7 +3,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Data/Functor/Identity.h"
 
-namespace Control::Monad::Trans::RWS::CPS {
+namespace vux::Control::Monad::Trans::RWS::CPS {
 
 using namespace Internal;
 
@@ -191,4 +191,4 @@ Value gets(const Value& dMonad, const Value& f) {
                 [f](const Value&, const Value& s, const Value& w) { return Tuple3(suspend(f, s), s, w); });
 }
 
-}  // namespace Control::Monad::Trans::RWS::CPS
+}  // namespace vux::Control::Monad::Trans::RWS::CPS

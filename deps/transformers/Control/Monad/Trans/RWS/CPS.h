@@ -7,7 +7,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/Internal.h"
 
-namespace Control::Monad::Trans::RWS::CPS {
+namespace vux::Control::Monad::Trans::RWS::CPS {
 
 using rts::Value;
 
@@ -53,4 +53,4 @@ Value put(const Value& dMonad, const Value& s);
 Value modify(const Value& dMonad, const Value& f);
 Value gets(const Value& dMonad, const Value& f);
 
-}  // namespace Control::Monad::Trans::RWS::CPS
+}  // namespace vux::Control::Monad::Trans::RWS::CPS

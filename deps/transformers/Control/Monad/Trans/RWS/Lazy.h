@@ -5,7 +5,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/RWS/Shared.h"
 
-namespace Control::Monad::Trans::RWS::Lazy {
+namespace vux::Control::Monad::Trans::RWS::Lazy {
 
 inline constexpr Shared::Match kMatch = Shared::Match::Lazy;
 #include "Control/Monad/Trans/RWS/Variant.inc"
@@ -19,4 +19,4 @@ inline Value inst_MonadTrans_RWST_Lazy(const Value& dMonoid) {
     return Shared::monadTransRecord(dMonoid, kMatch);
 }
 
-}  // namespace Control::Monad::Trans::RWS::Lazy
+}  // namespace vux::Control::Monad::Trans::RWS::Lazy

@@ -2,7 +2,7 @@
 
 #include "Control/Monad/Trans/Class.h"
 
-namespace Control::Monad::Trans::RWS::Shared {
+namespace vux::Control::Monad::Trans::RWS::Shared {
 
 using namespace Internal;
 
@@ -176,4 +176,4 @@ Value gets(const Value& dMonoid, const Value& dMonad, const Value& f) {
     });
 }
 
-}  // namespace Control::Monad::Trans::RWS::Shared
+}  // namespace vux::Control::Monad::Trans::RWS::Shared

@@ -6,7 +6,7 @@
 
 #include "Control/Monad/Trans/Internal.h"
 
-namespace Control::Monad::Trans::RWS::Shared {
+namespace vux::Control::Monad::Trans::RWS::Shared {
 
 using Internal::Match;
 using rts::Value;
@@ -49,4 +49,4 @@ Value put(const Value& dMonoid, const Value& dMonad, const Value& s);
 Value modify(const Value& dMonoid, const Value& dMonad, const Value& f);
 Value gets(const Value& dMonoid, const Value& dMonad, const Value& f);
 
-}  // namespace Control::Monad::Trans::RWS::Shared
+}  // namespace vux::Control::Monad::Trans::RWS::Shared

@@ -5,7 +5,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/State/Shared.h"
 
-namespace Control::Monad::Trans::State::Lazy {
+namespace vux::Control::Monad::Trans::State::Lazy {
 
 inline constexpr Shared::Match kMatch = Shared::Match::Lazy;
 #include "Control/Monad/Trans/State/Variant.inc"
@@ -15,4 +15,4 @@ inline constexpr Shared::Match kMatch = Shared::Match::Lazy;
 inline Value inst_Monad_StateT_Lazy(const Value& dMonad) { return Shared::monadRecord(dMonad, kMatch); }
 VUX_STATIC_INSTANCE(inst_MonadTrans_StateT_Lazy, Class::C_MonadTrans_class);
 
-}  // namespace Control::Monad::Trans::State::Lazy
+}  // namespace vux::Control::Monad::Trans::State::Lazy

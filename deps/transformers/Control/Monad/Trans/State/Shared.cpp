@@ -1,6 +1,6 @@
 #include "Control/Monad/Trans/State/Shared.h"
 
-namespace Control::Monad::Trans::State::Shared {
+namespace vux::Control::Monad::Trans::State::Shared {
 
 using namespace Internal;
 
@@ -86,4 +86,4 @@ Value execStateT(const Value& dMonad, const Value& m, const Value& s, Match matc
 Value evalState(const Value& m, const Value& s) { return selectField(suspend(m, s), 0); }
 Value execState(const Value& m, const Value& s) { return selectField(suspend(m, s), 1); }
 
-}  // namespace Control::Monad::Trans::State::Shared
+}  // namespace vux::Control::Monad::Trans::State::Shared

@@ -6,7 +6,7 @@
 
 #include "Control/Monad/Trans/Internal.h"
 
-namespace Control::Monad::Trans::State::Shared {
+namespace vux::Control::Monad::Trans::State::Shared {
 
 using Internal::Match;
 using rts::Value;
@@ -39,4 +39,4 @@ inline Value runState(const Value& m, const Value& s) { return rts::apply(m, s);
 Value evalState(const Value& m, const Value& s);
 Value execState(const Value& m, const Value& s);
 
-}  // namespace Control::Monad::Trans::State::Shared
+}  // namespace vux::Control::Monad::Trans::State::Shared

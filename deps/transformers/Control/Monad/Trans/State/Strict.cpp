@@ -1,6 +1,6 @@
 #include "Control/Monad/Trans/State/Strict.h"
 
-namespace Control::Monad::Trans::State::Strict {
+namespace vux::Control::Monad::Trans::State::Strict {
 
 namespace {
 Value superclass(const Value& dMonad) { return Shared::monadRecord(dMonad, kMatch); }
@@ -9,4 +9,4 @@ Value superclass(const Value& dMonad) { return Shared::monadRecord(dMonad, kMatc
 constinit const VUX::Record::Static<Class::C_MonadTrans_class> inst_MonadTrans_StateT_Strict_closure{
     VUX::Record::fn<&superclass>, VUX::Record::fn<&Shared::lift>};
 
-}  // namespace Control::Monad::Trans::State::Strict
+}  // namespace vux::Control::Monad::Trans::State::Strict

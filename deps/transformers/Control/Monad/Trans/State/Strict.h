@@ -5,7 +5,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/State/Shared.h"
 
-namespace Control::Monad::Trans::State::Strict {
+namespace vux::Control::Monad::Trans::State::Strict {
 
 inline constexpr Shared::Match kMatch = Shared::Match::Strict;
 #include "Control/Monad/Trans/State/Variant.inc"
@@ -15,4 +15,4 @@ inline constexpr Shared::Match kMatch = Shared::Match::Strict;
 inline Value inst_Monad_StateT_Strict(const Value& dMonad) { return Shared::monadRecord(dMonad, kMatch); }
 VUX_STATIC_INSTANCE(inst_MonadTrans_StateT_Strict, Class::C_MonadTrans_class);
 
-}  // namespace Control::Monad::Trans::State::Strict
+}  // namespace vux::Control::Monad::Trans::State::Strict

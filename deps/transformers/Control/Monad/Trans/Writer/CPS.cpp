@@ -3,7 +3,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Data/Functor/Identity.h"
 
-namespace Control::Monad::Trans::Writer::CPS {
+namespace vux::Control::Monad::Trans::Writer::CPS {
 
 using namespace Internal;
 
@@ -120,4 +120,4 @@ Value mapWriterT(const Value& dMonoid, const Value& dMonoid2, const Value& dMona
     return writerT(dMonoid2, dMonad2, suspend(f, runWriterT(dMonoid, m)));
 }
 
-}  // namespace Control::Monad::Trans::Writer::CPS
+}  // namespace vux::Control::Monad::Trans::Writer::CPS

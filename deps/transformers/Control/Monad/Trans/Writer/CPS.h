@@ -8,7 +8,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/Internal.h"
 
-namespace Control::Monad::Trans::Writer::CPS {
+namespace vux::Control::Monad::Trans::Writer::CPS {
 
 using rts::Value;
 
@@ -38,4 +38,4 @@ Value censor(const Value& dMonoid, const Value& dMonad, const Value& f, const Va
 Value mapWriterT(const Value& dMonoid, const Value& dMonoid2, const Value& dMonad2, const Value& f,
                  const Value& m);
 
-}  // namespace Control::Monad::Trans::Writer::CPS
+}  // namespace vux::Control::Monad::Trans::Writer::CPS

@@ -4,7 +4,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/Writer/Shared.h"
 
-namespace Control::Monad::Trans::Writer::Lazy {
+namespace vux::Control::Monad::Trans::Writer::Lazy {
 
 inline constexpr Shared::Match kMatch = Shared::Match::Lazy;
 #include "Control/Monad/Trans/Writer/Variant.inc"
@@ -18,4 +18,4 @@ inline Value inst_MonadTrans_WriterT_Lazy(const Value& dMonoid) {
     return Shared::monadTransRecord(dMonoid, kMatch);
 }
 
-}  // namespace Control::Monad::Trans::Writer::Lazy
+}  // namespace vux::Control::Monad::Trans::Writer::Lazy

@@ -2,7 +2,7 @@
 
 #include "Control/Monad/Trans/Class.h"
 
-namespace Control::Monad::Trans::Writer::Shared {
+namespace vux::Control::Monad::Trans::Writer::Shared {
 
 using namespace Internal;
 
@@ -75,4 +75,4 @@ Value execWriterT(const Value& dMonad, const Value& m, Match match) {
     return mapResult(dMonad, m, [match](const Value& p) { return std::move(pair(p, match)[1]); });
 }
 
-}  // namespace Control::Monad::Trans::Writer::Shared
+}  // namespace vux::Control::Monad::Trans::Writer::Shared

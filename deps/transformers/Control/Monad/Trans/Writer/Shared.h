@@ -6,7 +6,7 @@
 
 #include "Control/Monad/Trans/Internal.h"
 
-namespace Control::Monad::Trans::Writer::Shared {
+namespace vux::Control::Monad::Trans::Writer::Shared {
 
 using Internal::Match;
 using rts::Value;
@@ -37,4 +37,4 @@ inline Value mapWriterT(const Value& f, const Value& m) { return rts::apply(f, m
 inline Value runWriter(Value m) { return m; }
 inline Value execWriter(const Value& m) { return Internal::selectField(m, 1); }
 
-}  // namespace Control::Monad::Trans::Writer::Shared
+}  // namespace vux::Control::Monad::Trans::Writer::Shared

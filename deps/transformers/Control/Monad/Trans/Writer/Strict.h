@@ -5,7 +5,7 @@
 #include "Control/Monad/Trans/Class.h"
 #include "Control/Monad/Trans/Writer/Shared.h"
 
-namespace Control::Monad::Trans::Writer::Strict {
+namespace vux::Control::Monad::Trans::Writer::Strict {
 
 inline constexpr Shared::Match kMatch = Shared::Match::Strict;
 #include "Control/Monad/Trans/Writer/Variant.inc"
@@ -19,4 +19,4 @@ inline Value inst_MonadTrans_WriterT_Strict(const Value& dMonoid) {
     return Shared::monadTransRecord(dMonoid, kMatch);
 }
 
-}  // namespace Control::Monad::Trans::Writer::Strict
+}  // namespace vux::Control::Monad::Trans::Writer::Strict

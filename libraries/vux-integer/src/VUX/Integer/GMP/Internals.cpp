@@ -18,7 +18,7 @@
 
 VUX_MODULE("VUX.Integer.GMP.Internals");
 
-namespace VUX::Integer::GMP::Internals {
+namespace vux::VUX::Integer::GMP::Internals {
 
 namespace B = VUX::Num::BigNat;
 namespace I = VUX::Num::Integer;
@@ -462,4 +462,4 @@ Value exportIntegerToMutableByteArray(Value i, Value bytes, uint64_t offset, int
     });
 }
 
-}  // namespace VUX::Integer::GMP::Internals
+}  // namespace vux::VUX::Integer::GMP::Internals

@@ -21,7 +21,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace VUX::Integer::GMP::Internals {
+namespace vux::VUX::Integer::GMP::Internals {
 
 using rts::Value;
 
@@ -172,4 +172,4 @@ Value importIntegerFromAddr(const void* addr, uint64_t size, int64_t flag);     
 Value exportIntegerToAddr(Value i, void* addr, int64_t flag);                                // IO Word
 Value exportIntegerToMutableByteArray(Value i, Value bytes, uint64_t offset, int64_t flag);  // IO Word
 
-}  // namespace VUX::Integer::GMP::Internals
+}  // namespace vux::VUX::Integer::GMP::Internals

@@ -8,7 +8,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Annotated.Drovane");
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 using namespace VUX::Types;
 using detail::forceDoc;
@@ -278,4 +278,4 @@ Value mconcat(const Value& docs) {
     return acc;
 }
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane

@@ -17,7 +17,7 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 using rts::Value;
 
@@ -249,5 +249,5 @@ Value txtPrinter(const Value& details, const Value& rest);
 // The text function of render over AnnotDetails chunks (markers contribute nothing).
 extern const rts::StaticFun renderChunk_closure;
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane
 #include "Text/PrettyPrint/Annotated/Drovane/Surface.h"

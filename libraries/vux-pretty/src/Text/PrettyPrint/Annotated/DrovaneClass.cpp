@@ -7,7 +7,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Annotated.DrovaneClass");
 
-namespace Text::PrettyPrint::Annotated::DrovaneClass {
+namespace vux::Text::PrettyPrint::Annotated::DrovaneClass {
 
 namespace {
 namespace D = Text::PrettyPrint::Annotated::Drovane;
@@ -35,4 +35,4 @@ struct AnnotatedFront {
 using Copy = DrovaneClassCopy::PrettyCopy<AnnotatedFront, C_Pretty_class>;
 #include "Text/PrettyPrint/Annotated/DrovaneClass/Definitions.inc"
 
-}  // namespace Text::PrettyPrint::Annotated::DrovaneClass
+}  // namespace vux::Text::PrettyPrint::Annotated::DrovaneClass

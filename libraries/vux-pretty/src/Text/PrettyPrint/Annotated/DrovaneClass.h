@@ -8,10 +8,10 @@
 
 #include "Text/PrettyPrint/Annotated/Drovane.h"
 
-namespace Text::PrettyPrint::Annotated::DrovaneClass {
+namespace vux::Text::PrettyPrint::Annotated::DrovaneClass {
 
 using rts::Value;
 
 #include "Text/PrettyPrint/Annotated/DrovaneClass/Interface.inc"
 
-}  // namespace Text::PrettyPrint::Annotated::DrovaneClass
+}  // namespace vux::Text::PrettyPrint::Annotated::DrovaneClass

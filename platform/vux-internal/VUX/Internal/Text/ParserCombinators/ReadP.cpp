@@ -4,7 +4,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Text::ParserCombinators::ReadP {
+namespace vux::VUX::Internal::Text::ParserCombinators::ReadP {
 
 using namespace VUX::Types;
 using rts::force;
@@ -281,4 +281,4 @@ Parser readS_to_P(Value f) {
     });
 }
 
-}  // namespace VUX::Internal::Text::ParserCombinators::ReadP
+}  // namespace vux::VUX::Internal::Text::ParserCombinators::ReadP

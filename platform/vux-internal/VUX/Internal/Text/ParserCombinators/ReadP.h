@@ -22,7 +22,7 @@
 #include "VUX/Internal/Text/Read/Lex.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Text::ParserCombinators::ReadP {
+namespace vux::VUX::Internal::Text::ParserCombinators::ReadP {
 
 using rts::Value;
 namespace Lex = VUX::Internal::Text::Read::Lex;
@@ -121,4 +121,4 @@ Value readP_to_S(const Parser& p);
 // runs, so a record may hold a reader that refers to itself.
 Parser readS_to_P(Value f);
 
-}  // namespace VUX::Internal::Text::ParserCombinators::ReadP
+}  // namespace vux::VUX::Internal::Text::ParserCombinators::ReadP

@@ -3,7 +3,7 @@
 #include "VUX/Internal/Show.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Text::ParserCombinators::ReadPrec {
+namespace vux::VUX::Internal::Text::ParserCombinators::ReadPrec {
 
 using namespace VUX::Types;
 using ReadP::Parses;
@@ -71,4 +71,4 @@ Parser readS_to_Prec(Value f) {
     });
 }
 
-}  // namespace VUX::Internal::Text::ParserCombinators::ReadPrec
+}  // namespace vux::VUX::Internal::Text::ParserCombinators::ReadPrec

@@ -14,7 +14,7 @@
 #include "VUX/Internal/Text/ParserCombinators/ReadP.h"
 #include "rts/rts.h"
 
-namespace VUX::Internal::Text::ParserCombinators::ReadPrec {
+namespace vux::VUX::Internal::Text::ParserCombinators::ReadPrec {
 
 using ReadP::Parser;
 using rts::Value;
@@ -58,4 +58,4 @@ struct alignas(16) StaticParserFun {
     constexpr rts::Object* object() const { return const_cast<rts::Object*>(&obj.header); }
 };
 
-}  // namespace VUX::Internal::Text::ParserCombinators::ReadPrec
+}  // namespace vux::VUX::Internal::Text::ParserCombinators::ReadPrec

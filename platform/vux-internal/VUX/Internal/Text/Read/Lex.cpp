@@ -10,7 +10,7 @@
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
-namespace VUX::Internal::Text::Read::Lex {
+namespace vux::VUX::Internal::Text::Read::Lex {
 
 using namespace VUX::Types;
 using List::fromBytes;
@@ -445,4 +445,4 @@ Value lex(const Value& input) {
 
 constinit const rts::StaticFun lex_closure{rts::static_fun_info<&lex>};
 
-}  // namespace VUX::Internal::Text::Read::Lex
+}  // namespace vux::VUX::Internal::Text::Read::Lex

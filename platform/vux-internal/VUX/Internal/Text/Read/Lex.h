@@ -24,7 +24,7 @@
 
 #include "rts/rts.h"
 
-namespace VUX::Internal::Text::Read::Lex {
+namespace vux::VUX::Internal::Text::Read::Lex {
 
 using rts::Value;
 
@@ -83,4 +83,4 @@ std::optional<uint64_t> numberToWord64(std::string_view text);
 extern const rts::StaticFun lex_closure;
 Value lex(const Value& input);
 
-}  // namespace VUX::Internal::Text::Read::Lex
+}  // namespace vux::VUX::Internal::Text::Read::Lex

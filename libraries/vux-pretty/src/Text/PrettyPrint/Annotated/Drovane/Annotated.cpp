@@ -18,7 +18,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Annotated.Drovane");
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 using namespace VUX::Types;
 using rts::field;
@@ -161,4 +161,4 @@ Value renderDecoratedM(const Value& dMonad, const Value& start, const Value& end
     return force(action);
 }
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane

@@ -15,7 +15,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Annotated.Drovane");
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 using namespace VUX::Types;
 using rts::field;
@@ -166,4 +166,4 @@ constinit const VUX::Record::Static<VUX::Internal::Base::C_Functor_class> inst_F
 constinit const VUX::Record::Static<VUX::Internal::Base::C_Functor_class> inst_Functor_Span_closure{
     fn<&fmapSpan>, fn<&replaceSpan>};
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane

@@ -12,7 +12,7 @@
 #include "Text/PrettyPrint/Annotated/Drovane.h"
 #include "Text/PrettyPrint/Annotated/Drovane/Surface.h"
 
-namespace Text::PrettyPrint::Annotated::DrovaneFront {
+namespace vux::Text::PrettyPrint::Annotated::DrovaneFront {
 
 using rts::Value;
 namespace D = Text::PrettyPrint::Annotated::Drovane;
@@ -51,4 +51,4 @@ struct FrontCopy {
     static Value shows0(const Value& doc, const Value& rest) { return Render::showsIn(doc, rest); }
 };
 
-}  // namespace Text::PrettyPrint::Annotated::DrovaneFront
+}  // namespace vux::Text::PrettyPrint::Annotated::DrovaneFront

@@ -5,7 +5,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Annotated.Drovane");
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 using namespace VUX::Types;
 using detail::later;
@@ -150,4 +150,4 @@ Value replaceDoc(const Value& a, const Value& d) {
     return mapDoc(d, [a](const Value& e) { return replaceAnnotDetails(a, e); });
 }
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane

@@ -7,7 +7,7 @@
 #include "VUX/Internal/Err.h"
 #include "VUX/Internal/List.h"
 
-namespace Text::PrettyPrint::Annotated::Drovane::detail {
+namespace vux::Text::PrettyPrint::Annotated::Drovane::detail {
 
 inline constexpr const char* kModule = "Text.PrettyPrint.Annotated.Drovane";
 
@@ -122,4 +122,4 @@ class FitsTestAhead {
 
 inline bool flagOf(const Value& b) { return VUX::Types::isTrue(rts::force(b)); }
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane::detail
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane::detail

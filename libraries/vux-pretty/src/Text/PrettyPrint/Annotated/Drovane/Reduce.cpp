@@ -12,7 +12,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Annotated.Drovane");
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 using namespace VUX::Types;
 using detail::addSat;
@@ -559,4 +559,4 @@ Value indent(int64_t n) {
     return spaces;
 }
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane

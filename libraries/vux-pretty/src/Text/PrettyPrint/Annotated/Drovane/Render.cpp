@@ -13,7 +13,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Annotated.Drovane");
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 using namespace VUX::Types;
 using detail::addSat;
@@ -599,4 +599,4 @@ Value render(const Value& doc) {
     return renderStyle(style(), doc);
 }
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane

@@ -5,7 +5,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Annotated.Drovane");
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 using namespace VUX::Types;
 using detail::flagOf;
@@ -340,4 +340,4 @@ Value hang(const Value& d1, const Value& amount, const Value& d2) {
     return sep1(True(), reduceDoc(d1), 0, Cons(std::move(nested), Nil()));
 }
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane

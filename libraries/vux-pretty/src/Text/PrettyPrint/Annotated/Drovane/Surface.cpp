@@ -15,7 +15,7 @@
 
 VUX_MODULE("Text.PrettyPrint.Annotated.Drovane");
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 using namespace VUX::Types;
 using rts::force;
@@ -87,4 +87,4 @@ using Front = DrovaneFront::FrontCopy<CoreRender>;
 
 #include "Text/PrettyPrint/Annotated/Drovane/FrontDefinitions.inc"
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane

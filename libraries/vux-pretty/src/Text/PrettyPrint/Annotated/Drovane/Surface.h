@@ -9,7 +9,7 @@
 
 #include "Text/PrettyPrint/Annotated/Drovane.h"
 
-namespace Text::PrettyPrint::Annotated::Drovane {
+namespace vux::Text::PrettyPrint::Annotated::Drovane {
 
 // ---------------------------------------------------------------------------------------------
 // The constructors as function values of their fields in declaration order. Evaluated fields are
@@ -83,4 +83,4 @@ Value renderInFront(const Value& txt, const Value& doc, Value rest);
 
 }  // namespace detail
 
-}  // namespace Text::PrettyPrint::Annotated::Drovane
+}  // namespace vux::Text::PrettyPrint::Annotated::Drovane

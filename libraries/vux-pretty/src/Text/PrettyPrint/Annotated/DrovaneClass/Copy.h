@@ -19,7 +19,7 @@
 #include "VUX/Num/Integer.h"
 #include "VUX/Tuple.h"
 
-namespace Text::PrettyPrint::Annotated::DrovaneClassCopy {
+namespace vux::Text::PrettyPrint::Annotated::DrovaneClassCopy {
 
 using rts::Value;
 
@@ -228,4 +228,4 @@ struct PrettyCopy {
     static Value punctuate(const Value& sep, const Value& docs) { return Annotated::Drovane::punctuate(sep, docs); }
 };
 
-}  // namespace Text::PrettyPrint::Annotated::DrovaneClassCopy
+}  // namespace vux::Text::PrettyPrint::Annotated::DrovaneClassCopy
