@@ -9,6 +9,8 @@ VUX_MODULE("VUX.Debug");
 
 namespace vux::VUX::Debug {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Debug");
+
 namespace {
 
 using Types::Cons_tag;

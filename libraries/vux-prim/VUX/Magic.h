@@ -1,6 +1,7 @@
 // Hooks that guide the compiler and are plain identities, applications or selections at run time.
 #pragma once
 
+#include "VUX/Types.h"
 #include "rts/rts.h"
 
 namespace vux::VUX::Magic {
@@ -32,5 +33,9 @@ extern const rts::StaticFun lazy_closure;
 extern const rts::StaticFun oneShot_closure;
 extern const rts::StaticFun runRW_hash_closure;
 extern const rts::StaticFun dataToTag_hash_closure;
+
+// The module and the class, as type representations.
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcDataToTag;
 
 }  // namespace vux::VUX::Magic

@@ -322,6 +322,22 @@ inline constexpr const rts::Object* kindConstraint = &kindConstraint_closure.hea
 inline constexpr const rts::Object* kindUnliftedType = &kindUnliftedType_closure.header;
 inline constexpr const rts::Object* kindZeroBitType = &kindZeroBitType_closure.header;
 
+// Building a kind out of static pieces, for the kinds of promoted constructors and of classes:
+// `from -> to`, a cell of a list of kinds, `T args` (args a static list of kinds, or Nil) and the
+// kind variable number `index`.
+constexpr rts::StaticCon<2> kindFun(const rts::Object* from, const rts::Object* to) {
+    return rts::StaticCon<2>(KindRepFun_tag, rts::ref_slot(from), rts::ref_slot(to));
+}
+constexpr rts::StaticCon<2> kindCons(const rts::Object* head, const rts::Object* tail) {
+    return rts::StaticCon<2>(Cons_tag, rts::ref_slot(head), rts::ref_slot(tail));
+}
+constexpr rts::StaticCon<2> kindTyConApp(const StaticTyCon& tycon, const rts::Object* args) {
+    return rts::StaticCon<2>(KindRepTyConApp_tag, rts::ref_slot(tycon.object()), rts::ref_slot(args));
+}
+constexpr rts::StaticCon<0, 1> kindVar(int64_t index) {
+    return rts::StaticCon<0, 1>(KindRepVar_tag, rts::word_slot(static_cast<uint64_t>(index)));
+}
+
 // Declares a module's static `Module` record `var` (with external linkage), and the compile-time
 // names `var_id` that VUX_DEFINE_TYCON reads for fingerprints. Use at namespace scope in a .cpp;
 // declare `extern const VUX::Types::StaticModule var;` in the header to share it.

@@ -8,6 +8,9 @@
 
 namespace vux::Data::Time::Clock {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Data.Time.Clock");
+VUX_DEFINE_TYCON(tcUTCTime, trModule, "UTCTime", 0, VUX::Types::kindType);
+
 using namespace VUX::Num::Integer;
 
 namespace {

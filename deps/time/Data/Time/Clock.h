@@ -39,4 +39,8 @@ int compareUTCTime(const Value& a, const Value& b);
 VUX_STATIC_INSTANCE(inst_Eq_UTCTime, VUX::Classes::C_Eq_class);
 VUX_STATIC_INSTANCE(inst_Ord_UTCTime, VUX::Classes::C_Ord_class);
 
+// Type representations: the module and UTCTime (which the coverage library's kinds name).
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcUTCTime;
+
 }  // namespace vux::Data::Time::Clock

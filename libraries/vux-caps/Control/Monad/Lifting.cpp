@@ -17,11 +17,14 @@
 #include "Control/Monad/Trans/Writer/Strict.h"
 #include "Data/Either.h"
 #include "VUX/Internal/Maybe.h"
+#include "VUX/Types.h"
 #include "rts/Profiling.h"
 
 VUX_MODULE("Control.Monad.Lifting");
 
 namespace vux::Control::Monad::Lifting {
+
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Control.Monad.Lifting");
 
 namespace T = Control::Monad::Trans;
 namespace Base = VUX::Internal::Base;

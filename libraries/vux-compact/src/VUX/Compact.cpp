@@ -1,5 +1,6 @@
 #include "VUX/Compact.h"
 
+#include "VUX/Internal/Conc.h"
 #include "VUX/Internal/IO.h"
 #include "VUX/Tuple.h"
 #include "rts/Compact.h"
@@ -15,6 +16,21 @@ using VUX::Internal::IO::io;
 
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Compact");
 VUX_DEFINE_TYCON(tcCompact, trModule, "Compact", 0, VUX::Types::kindTypeToType);
+namespace {
+// 'Compact :: forall a. Compact# -> a -> MVar () -> Compact a, built on first demand.
+Value promotedCompactKind() {
+    using namespace VUX::Types;
+    Value root = KindRepVar(0);
+    Value handle = KindRepTyConApp(tcCompact.value(), Cons(root, Nil()));
+    Value lock = KindRepTyConApp(VUX::Internal::Conc::tcMVar.value(),
+                                 Cons(KindRepTyConApp(VUX::Tuple::tcUnit.value(), Nil()), Nil()));
+    Value kind = KindRepFun(std::move(lock), std::move(handle));
+    kind = KindRepFun(std::move(root), std::move(kind));
+    return KindRepFun(KindRepTyConApp(tcCompact_hash.value(), Nil()), std::move(kind));
+}
+constinit rts::Constant promotedCompactKind_constant{rts::constant_info<&promotedCompactKind>};
+}  // namespace
+VUX_DEFINE_TYCON(tc_prime_Compact, trModule, "'Compact", 1, promotedCompactKind_constant.object());
 
 namespace {
 

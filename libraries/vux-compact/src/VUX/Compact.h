@@ -19,7 +19,7 @@ namespace vux::VUX::Compact {
 using rts::Value;
 
 extern const VUX::Types::StaticModule trModule;
-extern const VUX::Types::StaticTyCon tcCompact;
+extern const VUX::Types::StaticTyCon tcCompact, tc_prime_Compact;
 
 // The handle. Building one evaluates the lock field (the mailbox itself).
 inline constexpr uint8_t Compact_tag = 0;

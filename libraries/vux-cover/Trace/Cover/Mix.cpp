@@ -381,6 +381,29 @@ VUX_DERIVE_TEXT_FORMS(
                {Derived::Forms{Util::inst_Show_CoverPos(), Util::inst_Read_CoverPos()}, forms_BoxLabel()}))}})
 
 VUX_DEFINE_TYCON(tcMix, trModule, "Mix", 0, kindType);
+namespace {
+// 'Mix :: [Char] -> UTCTime -> Hash -> Int -> [(CoverPos, BoxLabel)] -> Mix, built on first demand
+// (the pair's TyCon is reached through a function).
+Value kindOfType(const VUX::Types::StaticTyCon& t) {
+    return VUX::Types::KindRepTyConApp(t.value(), VUX::Types::Nil());
+}
+Value listOfKind(Value element) {
+    return VUX::Types::KindRepTyConApp(VUX::Types::tcList.value(),
+                                       VUX::Types::Cons(std::move(element), VUX::Types::Nil()));
+}
+Value promotedMixKind() {
+    using namespace VUX::Types;
+    Value entry = KindRepTyConApp(VUX::Tuple::tcTuple(2).value(),
+                                  Cons(kindOfType(Util::tcCoverPos), Cons(kindOfType(tcBoxLabel), Nil())));
+    Value kind = KindRepFun(listOfKind(std::move(entry)), tcMix_kind.value());
+    kind = KindRepFun(kindOfType(tcInt), std::move(kind));
+    kind = KindRepFun(kindOfType(Util::tcHash), std::move(kind));
+    kind = KindRepFun(kindOfType(Data::Time::Clock::tcUTCTime), std::move(kind));
+    return KindRepFun(listOfKind(kindOfType(tcChar)), std::move(kind));
+}
+constinit rts::Constant promotedMixKind_constant{rts::constant_info<&promotedMixKind>};
+}  // namespace
+VUX_DEFINE_TYCON(tc_prime_Mix, trModule, "'Mix", 0, promotedMixKind_constant.object());
 
 using Path = System::FilePath::Posix::Ops;
 using VUX::Internal::IO::io;

@@ -97,7 +97,7 @@ inline Value Mix(Value path, Value time, Value hash, Value tabStop, Value entrie
 }
 VUX_STATIC_INSTANCE(inst_Eq_Mix, VUX::Classes::C_Eq_class);
 VUX_DECLARE_TEXT_FORMS(Mix);
-extern const VUX::Types::StaticTyCon tcMix;
+extern const VUX::Types::StaticTyCon tcMix, tc_prime_Mix;
 
 // `mixName dir module`: dir joined with "module.mix" (dots in the module name stay).
 Value mixName(const Value& dir, const Value& moduleName);

@@ -17,6 +17,8 @@ VUX_MODULE("Trace.Cover.Reflect");
 
 namespace vux::Trace::Cover::Reflect {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Trace.Cover.Reflect");
+
 namespace {
 // The library's copy of one runtime record.
 struct ModuleInfo {

@@ -18,6 +18,10 @@ VUX_MODULE("Trace.Cover.Tix");
 
 namespace vux::Trace::Cover::Tix {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Trace.Cover.Tix");
+VUX_DEFINE_TYCON(tcTix, trModule, "Tix", 0, VUX::Types::kindType);
+VUX_DEFINE_TYCON(tcTixModule, trModule, "TixModule", 0, VUX::Types::kindType);
+
 namespace Derived = VUX::Internal::Derived;
 
 Value tixModuleName(const Value& m) { return rts::field(rts::force(m), 0); }

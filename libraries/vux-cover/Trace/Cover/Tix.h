@@ -48,4 +48,8 @@ Value writeTix(Value path, Value tix);
 // malformed text raises the reader's "no parse" or "ambiguous parse" error there.
 Value readTix(Value path);
 
+// Type representations: the module, the tick counts and one module's counts.
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcTix, tcTixModule;
+
 }  // namespace vux::Trace::Cover::Tix

@@ -24,6 +24,10 @@ VUX_MODULE("Trace.Cover.Util");
 
 namespace vux::Trace::Cover::Util {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Trace.Cover.Util");
+VUX_DEFINE_TYCON(tcCoverPos, trModule, "CoverPos", 0, VUX::Types::kindType);
+VUX_DEFINE_TYCON(tcHash, trModule, "Hash", 0, VUX::Types::kindType);
+
 namespace Show = VUX::Internal::Show;
 namespace Read = VUX::Internal::Read;
 using VUX::Record::fn;

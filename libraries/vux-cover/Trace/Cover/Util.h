@@ -111,4 +111,8 @@ Value readFileUtf8(Value path);
 // the text as UTF-8 (no line end added), creating or truncating the file.
 Value writeFileUtf8(Value path, Value text);
 
+// Type representations: the module, the span and the hash.
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcCoverPos, tcHash;
+
 }  // namespace vux::Trace::Cover::Util

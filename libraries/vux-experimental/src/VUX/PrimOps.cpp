@@ -1,5 +1,10 @@
 // Module VUX.PrimOps only re-exports definitions of other modules and has no code of its own; this file
 // gives the module its registration in the profiling variant.
+#include "VUX/Types.h"
 #include "rts/Profiling.h"
 
 VUX_MODULE("VUX.PrimOps");
+
+namespace vux::VUX::PrimOps {
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.PrimOps");
+}  // namespace vux::VUX::PrimOps

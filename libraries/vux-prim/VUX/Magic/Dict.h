@@ -2,6 +2,7 @@
 // operation itself and selecting the operation returns the record.
 #pragma once
 
+#include "VUX/Types.h"
 #include "rts/rts.h"
 
 namespace vux::VUX::Magic::Dict {
@@ -11,5 +12,9 @@ using rts::Value;
 inline Value withDict(Value dict) { return dict; }
 
 extern const rts::StaticFun withDict_closure;
+
+// The module and the class, as type representations.
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcWithDict;
 
 }  // namespace vux::VUX::Magic::Dict

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include "VUX/Types.h"
 #include "rts/Profiling.h"
 
 VUX_MODULE("VUX.Prim.Panic");
 
 namespace vux::VUX::Prim::Panic {
+
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Prim.Panic");
 
 namespace {
 

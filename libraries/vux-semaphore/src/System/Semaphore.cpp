@@ -28,6 +28,12 @@ VUX_MODULE("System.Semaphore");
 
 namespace vux::System::Semaphore {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "System.Semaphore");
+VUX_DEFINE_TYCON(tcSemaphore, trModule, "Semaphore", 0, VUX::Types::kindType);
+VUX_DEFINE_TYCON(tcSemaphoreName, trModule, "SemaphoreName", 0, VUX::Types::kindType);
+VUX_DEFINE_TYCON(tcWaitId, trModule, "WaitId", 0, VUX::Types::kindType);
+VUX_DEFINE_TYCON(tcAbstractSem, trModule, "AbstractSem", 0, VUX::Types::kindType);
+
 namespace Posix = System::Posix::Semaphore;
 namespace Exc = VUX::Internal::Exception;
 namespace IOError = VUX::Internal::IOError;

@@ -96,4 +96,8 @@ Value freshSemaphoreName(const Value& prefix, int64_t seed, int64_t attempt);
 // yielding a Semaphore, such as createSemaphore).
 Value freshSemaphoreFrom(Value create, Value prefix, int64_t seed, Value n);
 
+// Type representations of the module and of its four types.
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcSemaphore, tcSemaphoreName, tcWaitId, tcAbstractSem;
+
 }  // namespace vux::System::Semaphore

@@ -10,6 +10,9 @@
 
 namespace vux::VUX::Internal::Base {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Internal.Base");
+VUX_DEFINE_TYCON(tcPtr, trModule, "Ptr", 0, VUX::Types::kindTypeToType);
+
 using namespace VUX::Types;
 using Record::fn;
 using Record::ref;

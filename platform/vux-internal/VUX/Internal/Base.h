@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "VUX/Record.h"
+#include "VUX/Types.h"
 #include "rts/rts.h"
 
 namespace vux::VUX::Internal::Base {
@@ -103,5 +104,9 @@ VUX_STATIC_INSTANCE(inst_Semigroup_NonEmpty, C_Semigroup_class);
 // Unit: the trivial monoid.
 VUX_STATIC_INSTANCE(inst_Semigroup_Unit, C_Semigroup_class);
 VUX_STATIC_INSTANCE(inst_Monoid_Unit, C_Monoid_class);
+
+// Type representations: the module and the machine-address type Ptr (Type -> Type).
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcPtr;
 
 }  // namespace vux::VUX::Internal::Base

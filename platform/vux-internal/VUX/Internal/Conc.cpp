@@ -14,6 +14,9 @@
 
 namespace vux::VUX::Internal::Conc {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Internal.Conc");
+VUX_DEFINE_TYCON(tcMVar, trModule, "MVar", 0, VUX::Types::kindTypeToType);
+
 using VUX::Tuple::Unit;
 
 Value forkIO(Value act) {

@@ -7,6 +7,7 @@
 // handler); any other escaping exception is reported by the runtime.
 #pragma once
 
+#include "VUX/Types.h"
 #include "rts/rts.h"
 
 namespace vux::VUX::Internal::Conc {
@@ -55,5 +56,9 @@ Value isEmptyMVar(Value mvar);
 Value withMVar(Value mvar, Value io);
 Value modifyMVar_(Value mvar, Value io);
 Value modifyMVar(Value mvar, Value io);
+
+// Type representations: the module and the mailbox type MVar (Type -> Type).
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcMVar;
 
 }  // namespace vux::VUX::Internal::Conc

@@ -15,6 +15,16 @@ VUX_MODULE("VUX.Boot.TH.Ppr");
 
 namespace vux::VUX::Boot::TH::Ppr {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Boot.TH.Ppr");
+namespace {
+constinit const rts::StaticCon<2> kindClass =
+    VUX::Types::kindFun(VUX::Types::kindType, VUX::Types::kindConstraint);
+}  // namespace
+VUX_DEFINE_TYCON(tcPpr, trModule, "Ppr", 0, kindClass.object());
+VUX_DEFINE_TYCON(tcPprFlag, trModule, "PprFlag", 0, kindClass.object());
+VUX_DEFINE_TYCON(tcTypeArg, trModule, "TypeArg", 0, VUX::Types::kindType);
+VUX_DEFINE_TYCON(tcForallVisFlag, trModule, "ForallVisFlag", 0, VUX::Types::kindType);
+
 namespace S = VUX::Internal::TH::Syntax;
 using namespace PprLib;
 using VUX::Record::fn;

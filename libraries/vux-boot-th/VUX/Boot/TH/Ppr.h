@@ -19,6 +19,7 @@
 #include "VUX/Boot/TH/PprLib.h"
 #include "VUX/Internal/Derived.h"
 #include "VUX/Record.h"
+#include "VUX/Types.h"
 #include "rts/rts.h"
 
 namespace vux::VUX::Boot::TH::Ppr {
@@ -405,5 +406,10 @@ bool isGadtDecl(const Value& cons);
 Value gadtArgSeparator();
 // The one-element list of "if {}", what a multi-way conditional without alternatives prints.
 Value emptyMultiIf();
+
+// Type representations: the module, the classes Ppr and PprFlag (Type -> Constraint) and the types
+// TypeArg and ForallVisFlag (Type).
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcPpr, tcPprFlag, tcTypeArg, tcForallVisFlag;
 
 }  // namespace vux::VUX::Boot::TH::Ppr

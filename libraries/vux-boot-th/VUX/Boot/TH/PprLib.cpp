@@ -17,6 +17,9 @@ VUX_MODULE("VUX.Boot.TH.PprLib");
 
 namespace vux::VUX::Boot::TH::PprLib {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Boot.TH.PprLib");
+VUX_DEFINE_TYCON(tcPprM, trModule, "PprM", 0, VUX::Types::kindTypeToType);
+
 namespace D = Text::PrettyPrint::Drovane;
 namespace S = VUX::Internal::TH::Syntax;
 using VUX::Tuple::Tuple2;

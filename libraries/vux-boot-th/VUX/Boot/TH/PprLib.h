@@ -21,6 +21,7 @@
 
 #include "VUX/Internal/Base.h"
 #include "VUX/Internal/Show.h"
+#include "VUX/Types.h"
 #include "rts/rts.h"
 
 namespace vux::VUX::Boot::TH::PprLib {
@@ -138,5 +139,9 @@ Value isEmpty(const Value& m);
 // their number). The name and its flavour are evaluated when the computation is built.
 Value pprName_prime(const Value& position, const Value& name);
 Value pprName(const Value& name);
+
+// Type representations: the module and the computation type PprM (Type -> Type).
+extern const VUX::Types::StaticModule trModule;
+extern const VUX::Types::StaticTyCon tcPprM;
 
 }  // namespace vux::VUX::Boot::TH::PprLib

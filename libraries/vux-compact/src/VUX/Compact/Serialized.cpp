@@ -6,6 +6,7 @@
 
 #include "Data/ByteString.h"
 #include "VUX/Compact.h"
+#include "VUX/Internal/Base.h"
 #include "VUX/Internal/IO.h"
 #include "VUX/Internal/IOError.h"
 #include "VUX/Internal/List.h"
@@ -27,6 +28,24 @@ using VUX::Types::Cons_tag;
 
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Compact.Serialized");
 VUX_DEFINE_TYCON(tcSerializedCompact, trModule, "SerializedCompact", 0, VUX::Types::kindTypeToType);
+namespace {
+// 'SerializedCompact :: forall a. [(Ptr a, Word)] -> Ptr a -> SerializedCompact a, built on first
+// demand (the pair's TyCon is reached through a function).
+Value promotedSerializedCompactKind() {
+    using namespace VUX::Types;
+    Value root = KindRepVar(0);
+    Value pointer = KindRepTyConApp(VUX::Internal::Base::tcPtr.value(), Cons(root, Nil()));
+    Value block = KindRepTyConApp(VUX::Tuple::tcTuple(2).value(),
+                                  Cons(pointer, Cons(KindRepTyConApp(tcWord.value(), Nil()), Nil())));
+    Value blocks = KindRepTyConApp(tcList.value(), Cons(std::move(block), Nil()));
+    Value serialized = KindRepTyConApp(tcSerializedCompact.value(), Cons(std::move(root), Nil()));
+    return KindRepFun(std::move(blocks), KindRepFun(std::move(pointer), std::move(serialized)));
+}
+constinit rts::Constant promotedSerializedCompactKind_constant{
+    rts::constant_info<&promotedSerializedCompactKind>};
+}  // namespace
+VUX_DEFINE_TYCON(tc_prime_SerializedCompact, trModule, "'SerializedCompact", 1,
+                 promotedSerializedCompactKind_constant.object());
 
 namespace {
 

@@ -19,7 +19,7 @@ namespace vux::VUX::Compact::Serialized {
 using rts::Value;
 
 extern const VUX::Types::StaticModule trModule;
-extern const VUX::Types::StaticTyCon tcSerializedCompact;
+extern const VUX::Types::StaticTyCon tcSerializedCompact, tc_prime_SerializedCompact;
 
 // `Ptr a`: one machine address.
 inline constexpr uint8_t Ptr_tag = 0;

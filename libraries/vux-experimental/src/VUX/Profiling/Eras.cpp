@@ -12,6 +12,8 @@ VUX_MODULE("VUX.Profiling.Eras");
 
 namespace vux::VUX::Profiling::Eras {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Profiling.Eras");
+
 using VUX::Internal::IO::io;
 using VUX::Types::W_hash;
 using VUX::Types::wordOf;

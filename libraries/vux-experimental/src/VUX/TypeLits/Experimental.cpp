@@ -11,6 +11,8 @@ VUX_MODULE("VUX.TypeLits.Experimental");
 
 namespace vux::VUX::TypeLits::Experimental {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.TypeLits.Experimental");
+
 Value appendSSymbol(Value a, Value b) {
     VUX_FUNCTION;
     return VUX::Internal::List::op_plus_plus(std::move(a), std::move(b));

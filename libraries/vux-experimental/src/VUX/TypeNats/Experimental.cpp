@@ -3,11 +3,14 @@
 #include <optional>
 
 #include "VUX/Num/Natural.h"
+#include "VUX/Types.h"
 #include "rts/Profiling.h"
 
 VUX_MODULE("VUX.TypeNats.Experimental");
 
 namespace vux::VUX::TypeNats::Experimental {
+
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.TypeNats.Experimental");
 
 namespace N = VUX::Num::Natural;
 

@@ -23,6 +23,8 @@ VUX_MODULE("System.File.OsPath.Internal");
 
 namespace vux::System::File::OsPath::Internal {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "System.File.OsPath.Internal");
+
 namespace Exception = VUX::Internal::Exception;
 namespace Handle = VUX::Internal::Handle;
 namespace HandleTypes = VUX::Internal::HandleTypes;

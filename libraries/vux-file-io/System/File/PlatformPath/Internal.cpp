@@ -1,11 +1,14 @@
 #include "System/File/PlatformPath/Internal.h"
 
 #include "System/File/OsPath/Internal.h"
+#include "VUX/Types.h"
 #include "rts/Profiling.h"
 
 VUX_MODULE("System.File.PlatformPath.Internal");
 
 namespace vux::System::File::PlatformPath::Internal {
+
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "System.File.PlatformPath.Internal");
 
 namespace Worker = System::File::OsPath::Internal;
 

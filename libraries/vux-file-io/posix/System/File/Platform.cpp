@@ -29,6 +29,8 @@ VUX_MODULE("System.File.Platform");
 
 namespace vux::System::File::Platform {
 
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "System.File.Platform");
+
 namespace Posix = System::Posix::IO;
 namespace OsString = System::OsString;
 namespace Maybe = VUX::Internal::Maybe;

@@ -2,11 +2,14 @@
 #include "Text/PrettyPrint/DrovaneClass.h"
 
 #include "Text/PrettyPrint/Annotated/DrovaneClass/Copy.h"
+#include "VUX/Types.h"
 #include "rts/Profiling.h"
 
 VUX_MODULE("Text.PrettyPrint.DrovaneClass");
 
 namespace vux::Text::PrettyPrint::DrovaneClass {
+
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Text.PrettyPrint.DrovaneClass");
 
 namespace {
 namespace P = Text::PrettyPrint::Drovane;

@@ -27,6 +27,13 @@ using VUX::Types::W_hash;
 
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Integer.GMP.Internals");
 VUX_DEFINE_TYCON(tcBigNat, trModule, "BigNat", 0, VUX::Types::kindType);
+namespace {
+// 'BN# :: BigNat# -> BigNat, a BigNat# being a ByteArray# of limbs.
+constinit const rts::StaticCon<2> kindLimbs =
+    VUX::Types::kindTyConApp(VUX::Types::tcByteArray_hash, VUX::Types::Nil_closure.object());
+constinit const rts::StaticCon<2> kindBN = VUX::Types::kindFun(kindLimbs.object(), tcBigNat_kind.object());
+}  // namespace
+VUX_DEFINE_TYCON(tc_prime_BN_hash, trModule, "'BN#", 0, kindBN.object());
 
 namespace {
 

@@ -36,7 +36,7 @@ inline const Value& unBigNat(const Value& bigNat) { return rts::field(rts::force
 
 // Type representations of this module.
 extern const VUX::Types::StaticModule trModule;
-extern const VUX::Types::StaticTyCon tcBigNat;
+extern const VUX::Types::StaticTyCon tcBigNat, tc_prime_BN_hash;
 
 // ---------------------------------------------------------------------------------------------
 // Pattern synonyms. The builders do not normalise: `Jp#` and `Jn#` wrap whatever magnitude they are

@@ -3,11 +3,14 @@
 
 #include "Text/PrettyPrint/Annotated/Drovane/Surface.h"
 #include "Text/PrettyPrint/Annotated/DrovaneClass/Copy.h"
+#include "VUX/Types.h"
 #include "rts/Profiling.h"
 
 VUX_MODULE("Text.PrettyPrint.Annotated.DrovaneClass");
 
 namespace vux::Text::PrettyPrint::Annotated::DrovaneClass {
+
+VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Text.PrettyPrint.Annotated.DrovaneClass");
 
 namespace {
 namespace D = Text::PrettyPrint::Annotated::Drovane;

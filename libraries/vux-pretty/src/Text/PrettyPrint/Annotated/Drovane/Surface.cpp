@@ -72,6 +72,12 @@ constinit const rts::StaticFun Spans_closure{rts::static_fun_info<&spansFn>};
 
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "Text.PrettyPrint.Annotated.Drovane");
 VUX_DEFINE_TYCON(tcDoc, trModule, "Doc", 0, VUX::Types::kindTypeToType);
+VUX_DEFINE_TYCON(tcTextDetails, trModule, "TextDetails", 0, VUX::Types::kindType);
+VUX_DEFINE_TYCON(tcAnnotDetails, trModule, "AnnotDetails", 0, VUX::Types::kindTypeToType);
+VUX_DEFINE_TYCON(tcMode, trModule, "Mode", 0, VUX::Types::kindType);
+VUX_DEFINE_TYCON(tcStyle, trModule, "Style", 0, VUX::Types::kindType);
+VUX_DEFINE_TYCON(tcSpan, trModule, "Span", 0, VUX::Types::kindTypeToType);
+VUX_DEFINE_TYCON(tcSpans, trModule, "Spans", 0, VUX::Types::kindTypeToType);
 
 // ---------------------------------------------------------------------------------------------
 // The document front of the core: rendering puts annotations' text functions aside.

@@ -45,9 +45,11 @@ Value renderDecoratedM(const Value& dMonad, const Value& start, const Value& end
                        const Value& docEnd, const Value& doc);
 
 // ---------------------------------------------------------------------------------------------
-// Type representation of Doc (a type of kind Type -> Type), which the plain front's records name.
+// Type representations of Doc (a type of kind Type -> Type), which the plain front's records name,
+// and of the other types of the core: TextDetails, Mode and Style (Type); AnnotDetails, Span and
+// Spans (Type -> Type).
 extern const VUX::Types::StaticModule trModule;
-extern const VUX::Types::StaticTyCon tcDoc;
+extern const VUX::Types::StaticTyCon tcDoc, tcTextDetails, tcAnnotDetails, tcMode, tcStyle, tcSpan, tcSpans;
 
 // ---------------------------------------------------------------------------------------------
 // Building blocks shared with the plain front.
