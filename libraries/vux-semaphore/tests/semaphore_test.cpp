@@ -46,6 +46,34 @@ TEST(Semaphore, CountsAfterReleasesAndWaits) {
     EXPECT_EQ(valueOf(s), 7);
 }
 
+// A Semaphore's name reads back as the string it was made with, and names compare as strings.
+TEST(Semaphore, NamesReadBackAndCompareAsStrings) {
+    Names names;
+    std::string n = names.make("name");
+    Value s = create(n, 0);
+    EXPECT_EQ(vux::testing::to_string(S::getSemaphoreName(S::semaphoreName(s))), n);
+    const Value& dEq = S::inst_Eq_SemaphoreName();
+    struct Row {
+        std::string a, b;
+        bool equal;
+    } rows[] = {{n, n, true},
+                {n, n + "x", false},
+                {n + "x", n, false},
+                {"", "", true},
+                {"/a\u00e9", "/a\u00e9", true},
+                {"/ab", "/ac", false},
+                {"/\u0101", "/\x01", false}};
+    for (const Row& r : rows) {
+        Value a = S::SemaphoreName(name(r.a)), b = S::SemaphoreName(name(r.b));
+        EXPECT_EQ(VUX::Types::isTrue(rts::force(rts::apply(VUX::Classes::op_eq_eq(dEq), a, b))), r.equal)
+            << r.a;
+        EXPECT_EQ(VUX::Types::isTrue(rts::force(rts::apply(VUX::Classes::op_slash_eq(dEq), a, b))), !r.equal)
+            << r.a;
+    }
+    EXPECT_TRUE(VUX::Types::isTrue(
+        rts::force(rts::apply(VUX::Classes::op_eq_eq(dEq), S::semaphoreName(s), S::SemaphoreName(name(n))))));
+}
+
 TEST(Semaphore, CreateAndOpenFailures) {
     Names names;
     std::string n = names.make("taken");
@@ -192,12 +220,38 @@ TEST(AbstractSem, BodyFailureCarriesTheBracketCallStack) {
               "  bracket_, called at libraries/vux-semaphore/src/System/Semaphore:320:23 in "
               "vux-semaphore-1.0.0-7fe2:System.Semaphore");
     EXPECT_EQ(valueOf(s), 1);
-    // Failures of the acquiring action, and of creation, are not re-raised: they keep their own.
+    // A failure of the acquiring action is not re-raised: it keeps its own.
     Value failingAcquire = S::AbstractSem(failingIO("acquire failed"), S::releaseSemaphore(s, boxed(1)));
     EXPECT_EQ(failure([&] { run(S::withAbstractSem(failingAcquire, S::waitOnSemaphore(s))); }),
               "user error (acquire failed)");
+}
+
+// A failed creation is caught by the `try` around the open and raised again by `throwM`: it carries
+// the exceptions library's own entry, then throwM's, then try's. A fresh name that fails for good
+// carries the same entries, and the error is still the open's.
+TEST(Semaphore, CreationFailureCarriesTheTryAndThrowMEntries) {
+    Names names;
+    std::string n = names.make("taken-stack");
+    create(n, 0);
+    const std::string entries =
+        "  throwM, called at libraries/vux-semaphore/src/System/Semaphore:143:25 in "
+        "vux-semaphore-1.0.0-7fe2:System.Semaphore\n"
+        "  try, called at libraries/vux-semaphore/src/System/Semaphore:140:13 in "
+        "vux-semaphore-1.0.0-7fe2:System.Semaphore";
+    const std::regex stack(
+        "[^\n]*already exists[^\n]*\n"
+        "CallStack \\(from HasCallStack\\):\n"
+        "  throwIO, called at deps/exceptions/Control/Monad/Catch:19:67 in "
+        "exceptions-[^:]+:Control\\.Monad\\.Catch\n" +
+        std::regex_replace(entries, std::regex("[.()]"), "\\$&"));
     std::string taken = failure([&] { create(n, 0); });
-    EXPECT_EQ(taken.find("CallStack"), std::string::npos) << taken;
+    EXPECT_TRUE(std::regex_match(taken, stack)) << taken;
+    EXPECT_EQ(ioErrorKind([&] { create(n, 0); }), IOError::AlreadyExists_tag);
+    // Every attempt of a fresh name finds its name taken.
+    Value alwaysTaken =
+        rts::fun<2>([&](const Value&, const Value& count) { return S::createSemaphore(name(n), count); });
+    std::string fresh = failure([&] { run(S::freshSemaphoreFrom(alwaysTaken, name("p"), 0, boxed(0))); });
+    EXPECT_TRUE(std::regex_match(fresh, stack)) << fresh;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,8 +349,11 @@ TEST(FreshSemaphore, GivesUpAfterThirtyThreeTakenNames) {
     }
     int calls = 0;
     std::string last = vux::testing::to_string(S::freshSemaphoreName(name(prefix), 0, 32));
-    EXPECT_EQ(failure([&] { run(S::freshSemaphoreFrom(countingCreate(&calls), name(prefix), 0, boxed(0))); }),
-              last + ": semOpen: already exists (File exists)");
+    // The last attempt's failure, with the call stack that creation raises it with.
+    std::string raised =
+        failure([&] { run(S::freshSemaphoreFrom(countingCreate(&calls), name(prefix), 0, boxed(0))); });
+    EXPECT_EQ(raised.substr(0, raised.find('\n')), last + ": semOpen: already exists (File exists)");
+    EXPECT_NE(raised.find("\n  throwM, called at"), std::string::npos) << raised;
     EXPECT_EQ(calls, 33);
 }
 

@@ -70,7 +70,11 @@ TEST(Waiter, InterruptEndsTheThreadAndLeavesTheCount) {
         if (got->tag == Data::Either::Right_tag) {
             EXPECT_FALSE(VUX::Types::isTrue(rts::force(rts::field(got, 0))));
         } else {
-            EXPECT_EQ(Exc::displaySomeException(rts::force(rts::field(got, 0))), "thread killed");
+            // The kill as the `try` around the wait caught it.
+            EXPECT_EQ(Exc::displaySomeException(rts::force(rts::field(got, 0))),
+                      "thread killed\nCallStack (from HasCallStack):\n"
+                      "  try, called at libraries/vux-semaphore/src/System/Semaphore:293:19 in "
+                      "vux-semaphore-1.0.0-7fe2:System.Semaphore");
         }
         rts::wait_thread(S::waitingThreadId(w));
         EXPECT_TRUE(rts::thread_finished(S::waitingThreadId(w)));

@@ -4,6 +4,8 @@
 #include "VUX/Internal/Base.h"
 #include "VUX/Internal/Exception.h"
 #include "VUX/Internal/IO.h"
+#include "VUX/Internal/List.h"
+#include "VUX/Internal/Stack.h"
 #include "VUX/Tuple.h"
 
 namespace vux::Control::Monad::Catch {
@@ -47,6 +49,12 @@ constinit const VUX::Record::Static<C_MonadMask_class> inst_MonadMask_IO_closure
 
 Value throwM(const Value& dMonadThrow, const Value& dException, const Value& e) {
     return rts::apply(throwM(dMonadThrow), dException, e);
+}
+
+Value throwMCallStack(const Value& callerStack) {
+    static const Value site = VUX::Internal::Stack::srcLoc(
+        {VUX_PACKAGE_ID, "Control.Monad.Catch", "deps/exceptions/Control/Monad/Catch", 19, 67, 19, 79});
+    return VUX::Internal::Stack::pushCallStack(VUX::Internal::List::fromBytes("throwIO"), site, callerStack);
 }
 
 Value catch_(const Value& dMonadCatch, const Value& dException, const Value& act, const Value& handler) {

@@ -42,6 +42,9 @@ VUX_STATIC_INSTANCE(inst_MonadMask_IO, C_MonadMask_class);
 
 // Through the records.
 Value throwM(const Value& dMonadThrow, const Value& dException, const Value& e);
+// The call stack that `throwM` over IO raises with when its caller hands `callerStack` over:
+// this library's own entry (its call of `throwIO`) on top of the caller's entries.
+Value throwMCallStack(const Value& callerStack);
 Value catch_(const Value& dMonadCatch, const Value& dException, const Value& act, const Value& handler);
 // `try act`: `Right` of act's result, or `Left` of an exception of the record's type.
 Value try_(const Value& dMonadCatch, const Value& dException, const Value& act);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <vector>
 
 #include "Control/Monad/Catch.h"
 #include "Data/Either.h"
@@ -98,6 +99,48 @@ void post(sem_t* address) {
     if (result == -1) System::Posix::Error::throwErrno("semPost", err);
 }
 
+// A call stack of one entry at a line of this module.
+Value callSite(const char* function, int64_t line, int64_t startCol, int64_t endCol) {
+    return VUX::Internal::Stack::callStack(
+        {{function,
+          {VUX_PACKAGE_ID, "System.Semaphore", "libraries/vux-semaphore/src/System/Semaphore", line, startCol,
+           line, endCol}}});
+}
+// The call sites of `try` around the open and around the interruptible wait, and of `throwM`
+// raising a failed creation again.
+const Value& openTrySite() {
+    static const Value stack = callSite("try", 140, 13, 19);
+    return stack;
+}
+const Value& waitTrySite() {
+    static const Value stack = callSite("try", 293, 19, 25);
+    return stack;
+}
+const Value& rethrowSite() {
+    static const Value stack = callSite("throwM", 143, 25, 34);
+    return stack;
+}
+
+// `some` (a SomeException) with `stack`'s entries pushed on top of its own call stack.
+Value withEntries(const Value& some, const Value& stack) {
+    const Value& forced = rts::force(some);
+    std::vector<Value> entries;  // innermost first
+    for (Value s = rts::force(stack); s->tag == VUX::Internal::Stack::PushCallStack_tag;) {
+        entries.push_back(s);
+        Value rest = rts::force(rts::field(s, 2));
+        s = std::move(rest);
+    }
+    Value context = Exc::someExceptionContext(forced);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        context = VUX::Internal::Stack::pushCallStack(rts::field(*entry, 0), rts::field(*entry, 1), context);
+    return Exc::SomeException(Exc::someExceptionRecord(forced), std::move(context),
+                              Exc::someExceptionValue(forced));
+}
+// An exception as a `try` at `site` hands it on: with the try's entry on its call stack.
+Value caughtAt(const Value& site, Value some) {
+    return Exc::isSomeException(rts::force(some)) ? withEntries(some, site) : some;
+}
+
 // The waiter thread's action (run masked): waits, then hands the outcome to the callback.
 Value waiter(Value s, Value cb) {
     return io([s = std::move(s), cb = std::move(cb)] {
@@ -107,7 +150,9 @@ Value waiter(Value s, Value cb) {
                 return Data::Either::Right(
                     VUX::Types::fromBool(Posix::semWaitInterruptible(posixSemaphore(s))));
             },
-            [](const rts::Exception& e) { return Data::Either::Left(Exc::exceptionValue(e)); });
+            [](const rts::Exception& e) {
+                return Data::Either::Left(caughtAt(waitTrySite(), Exc::exceptionValue(e)));
+            });
         return runIO(rts::apply(cb, outcome));
     });
 }
@@ -169,10 +214,18 @@ Value freshSemaphoreName(const Value& prefix, int64_t seed, int64_t attempt) {
 }
 
 Value createSemaphore(Value name, Value n) {
-    // Every exception of the open, asynchronous ones included, reaches the caller as it was raised.
+    // A failure of the open is caught by the `try` and raised again by `throwM`, whose entries it
+    // then carries; an asynchronous exception reaches the caller as it was raised.
     return io([name = std::move(name), n = std::move(n)] {
         VUX_SCC("createSemaphore");
-        return openNamed("createSemaphore", name, true, intOf(rts::force(n)));
+        return rts::catch_exception(
+            [&] { return openNamed("createSemaphore", name, true, intOf(rts::force(n))); },
+            [](const rts::Exception& e) -> Value {
+                Value some = Exc::exceptionValue(e);
+                if (isAsynchronous(e) || !Exc::isSomeException(rts::force(some))) rts::rethrow(e);
+                rts::raise(withEntries(caughtAt(openTrySite(), std::move(some)),
+                                       Control::Monad::Catch::throwMCallStack(rethrowSite())));
+            });
     });
 }
 
