@@ -5,6 +5,7 @@
 
 #include "Testing.h"
 #include "VUX/Boot/TH/Ppr.h"
+#include "VUX/Internal/Exception.h"
 #include "VUX/Internal/TH/Syntax.h"
 #include "rts/Stack.h"
 
@@ -190,6 +191,57 @@ TEST(PprExp, NestedBlocksAndLayout) {
         exp(noPrec, CondE(wide, wide, wide)),
         "if " + std::string(60, 'w') + "\n then " + std::string(60, 'w') + "\n else " + std::string(60, 'w'));
     EXPECT_EQ(rendered(ppr_list(inst_Ppr_Exp(), list({x, AppE(f, x)}))), "x\nf x");
+}
+
+// The comprehension's result is its last statement, found by walking the list. A list without one
+// gives the shared error constant of `last`: demanding it raises the list module's error with the
+// entry of `lastError` above the printer's call of `last`, every time it is demanded.
+TEST(PprExp, LastStatementAndTheErrorOfAnEmptyList) {
+    Value s1 = stmt(x), s2 = BindS(pv("x"), y), s3 = stmt(g);
+    struct LastRow {
+        Value stmts;
+        Value last;
+    } rows[] = {{list({s1}), s1}, {list({s2, s1}), s1}, {list({s1, s2, s3}), s3}};
+    for (const LastRow& r : rows) EXPECT_TRUE(rts::same(lastStmt(r.stmts), r.last));
+
+    Value missing = lastStmt(list({}));
+    EXPECT_TRUE(rts::same(missing, emptyStmtListError()));
+    const std::string package = VUX::Types::trNameBytes(rts::force(rts::field(trModule.value(), 0)));
+    const std::string expected =
+        "Prelude.last: empty list\n"
+        "CallStack (from HasCallStack):\n"
+        "  lastError, called at platform/vux-internal/VUX/Internal/List:1646:29 in "
+        "vux-internal:VUX.Internal.List\n"
+        "  last, called at libraries/vux-boot-th/VUX/Boot/TH/Ppr:196:13 in " +
+        package + ":VUX.Boot.TH.Ppr";
+    for (int demand = 0; demand < 2; ++demand) {
+        try {
+            rts::force(missing);
+            ADD_FAILURE() << "no error";
+        } catch (const rts::Exception& e) {
+            EXPECT_EQ(
+                VUX::Internal::Exception::displaySomeException(VUX::Internal::Exception::exceptionValue(e)),
+                expected);
+        }
+    }
+}
+
+// The Ppr record of patterns prints a pattern as pprPat at the lowest precedence, and a list of
+// patterns one per line.
+TEST(PprPat, ThroughThePprRecord) {
+    Value con1 = ConP(mkName("J"), list({}), list({pv("a"), pv("b")}));
+    Value inf = InfixP(pv("a"), mkName(":"), pv("b"));
+    struct PprRow {
+        Value pat;
+        const char* text;
+    } rows[] = {{pv("a"), "a"},
+                {con1, "J a b"},
+                {inf, "a : b"},
+                {LitP(IntegerL(integer(-3))), "-3"},
+                {TildeP(con1), "~(J a b)"}};
+    for (const PprRow& r : rows) EXPECT_EQ(rendered(ppr(inst_Ppr_Pat(), r.pat)), r.text);
+    EXPECT_EQ(rendered(ppr_list(inst_Ppr_Pat(), list({pv("a"), con1, inf}))), "a\nJ a b\na : b");
+    EXPECT_EQ(rendered(ppr_list(inst_Ppr_Pat(), list({}))), "");
 }
 
 TEST(PprPat, FormsAtEachPrecedence) {

@@ -406,6 +406,12 @@ bool isGadtDecl(const Value& cons);
 Value gadtArgSeparator();
 // The one-element list of "if {}", what a multi-way conditional without alternatives prints.
 Value emptyMultiIf();
+// The last statement of a list, found by walking it (the comprehension's result statement). An
+// empty list has none: it gives `emptyStmtListError`, the shared constant that raises the error of
+// `last` on an empty list ("Prelude.last: empty list", with the entries `lastError` and `last`)
+// when demanded.
+Value lastStmt(const Value& stmts);
+Value emptyStmtListError();
 
 // Type representations: the module, the classes Ppr and PprFlag (Type -> Constraint) and the types
 // TypeArg and ForallVisFlag (Type).

@@ -103,7 +103,7 @@ Value pprDo(const Value& keyword, const Value& module, const Value& stmts) {
 Value pprComprehension(const Value& stmts) {
     std::vector<Value> ss = elements(stmts);
     if (ss.empty()) return Keywords::kwEmptyCompExp();
-    Value result = beside(Keywords::kwOpenBracket(), pprStmt(ss.back()));
+    Value result = beside(Keywords::kwOpenBracket(), pprStmt(lastStmt(stmts)));
     if (ss.size() == 1) return beside(result, Keywords::kwCloseBracket());
     ss.pop_back();
     for (Value& s : ss) s = pprStmt(s);

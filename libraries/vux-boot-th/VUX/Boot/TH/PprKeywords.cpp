@@ -1,6 +1,8 @@
 // The fixed vocabulary of the larger printers, and the small pieces that sit among it.
 #include "VUX/Boot/TH/Ppr.h"
 #include "VUX/Boot/TH/PprShared.h"
+#include "VUX/Internal/List.h"
+#include "VUX/Internal/Stack.h"
 #include "VUX/Internal/TH/Syntax.h"
 #include "rts/Profiling.h"
 
@@ -52,7 +54,27 @@ RTS_CONSTANT(emptyMultiIf_closure) {
     VUX_CAF("emptyMultiIf");
     return VUX::Types::Cons(Keywords::kwEmptyMultiIf(), VUX::Types::Nil());
 }
+// What `last` gives for an empty statement list: its error, raised with the call stack of the
+// comprehension printer's call of `last` below the entry of `lastError`.
+RTS_CONSTANT(emptyStmtListError_closure) {
+    VUX_CAF("emptyStmtListError");
+    Value lastCall = VUX::Internal::Stack::callStack(
+        {{"last",
+          {VUX_PACKAGE_ID, "VUX.Boot.TH.Ppr", "libraries/vux-boot-th/VUX/Boot/TH/Ppr", 196, 13, 196, 17}}});
+    return VUX::Internal::List::last(VUX::Types::Nil(), lastCall);
+}
 }  // namespace
+Value emptyStmtListError() { return emptyStmtListError_closure.value(); }
+Value lastStmt(const Value& stmts) {
+    VUX_FUNCTION;
+    Value cell = rts::force(stmts);
+    if (cell->tag != VUX::Types::Cons_tag) return emptyStmtListError();
+    for (;;) {
+        Value next = rts::force(rts::field(cell, 1));
+        if (next->tag != VUX::Types::Cons_tag) return rts::field(cell, 0);
+        cell = std::move(next);
+    }
+}
 Value gadtArgSeparator() { return gadtArgSeparator_closure.get(); }
 Value emptyMultiIf() { return emptyMultiIf_closure.get(); }
 
