@@ -120,4 +120,36 @@ TEST(LiftingSelect, IsTheLiftOfTheInnerSelect) {
     EXPECT_EQ(intv(component(runSelectConstant(m), 0)), 2);
 }
 
+// The wrapper's Functor and Applicative records are the wrapped type's operations (here the list's),
+// each taken from that record only when used.
+TEST(LiftingSelect, FunctorAndApplicativeAreTheWrappedTypes) {
+    using vux::testing::ints;
+    Value dApplicative = Base::inst_Applicative_List();
+    Value dF = inst_Functor_LiftingSelect(Base::Applicative_Functor(dApplicative));
+    Value dA = inst_Applicative_LiftingSelect(dApplicative);
+    Value add = rts::fun<2>([](const Value& a, const Value& b) { return I(intv(a) + intv(b)); });
+    struct Row {
+        const char* operation;
+        Value result;
+        std::vector<int64_t> expected;
+    } rows[] = {
+        {"fmap", Base::fmap(dF, plus(1), ints({1, 2})), {2, 3}},
+        {"<$", rts::apply(Base::op_lt_dollar(dF), I(7), ints({1, 2})), {7, 7}},
+        {"Applicative's fmap", Base::fmap(Base::Applicative_Functor(dA), plus(1), ints({5})), {6}},
+        {"pure", Base::pure(dA, I(4)), {4}},
+        {"<*>",
+         rts::apply(Base::op_lt_star_gt(dA), vux::testing::list({plus(1), plus(10)}), ints({1, 2})),
+         {2, 3, 11, 12}},
+        {"liftA2", rts::apply(Base::liftA2(dA), add, ints({1, 2}), ints({10, 20})), {11, 21, 12, 22}},
+        {"*>", rts::apply(Base::op_star_gt(dA), ints({1, 2}), ints({3})), {3, 3}},
+        {"<*", rts::apply(Base::op_lt_star(dA), ints({1, 2}), ints({3, 4})), {1, 1, 2, 2}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(intList(r.result), r.expected) << r.operation;
+    // Built from a record not yet available, the wrapper's records wait for it until used.
+    Value lateF = inst_Functor_LiftingSelect(failing());
+    Value lateA = inst_Applicative_LiftingSelect(failing());
+    EXPECT_THROW(Base::fmap(lateF, plus(1), ints({1})), rts::Exception);
+    EXPECT_THROW(Base::pure(lateA, I(1)), rts::Exception);
+}
+
 }  // namespace

@@ -133,6 +133,47 @@ TEST(Compact, SharingFlagChoosesTheAdd) {
     }
     Value root = getCompact(runIO(compactWithSharing(pair)));
     EXPECT_EQ(rts::field(root, 0).get(), rts::field(root, 1).get());
+    // Adding to a handle keeps or copies shared parts as the add chooses, whatever the region was
+    // made with; the added copy is the new root, in the same region and under the same lock.
+    using Add = Value (*)(Value, Value);
+    const std::pair<Add, bool> adds[] = {{&compactAdd, false}, {&compactAddWithSharing, true}};
+    for (bool regionSharing : {false, true}) {
+        Value c = runIO(compactSized(T::I_hash(4096), T::fromBool(regionSharing), ints(1, 3)));
+        for (const auto& [add, sharing] : adds) {
+            Value d = runIO(add(c, pair));
+            const Value& added = rts::force(getCompact(d));
+            EXPECT_EQ(rts::field(added, 0).get() == rts::field(added, 1).get(), sharing) << regionSharing;
+            EXPECT_EQ(intsOf(rts::field(added, 1)), range(1, 10));
+            EXPECT_TRUE(truth(runIO(inCompact(c, added))));
+            EXPECT_EQ(lockOf(rts::force(d)).get(), lockOf(rts::force(c)).get());
+        }
+    }
+}
+
+// A handle made from a region and a root holds them, with a lock of its own; the import makes its
+// handle that way.
+TEST(Compact, MkCompactHoldsRegionAndRootWithAFreshLock) {
+    Value c = runIO(compact(ints(1, 5)));
+    Value d = runIO(compactAdd(c, ints(7, 9)));
+    struct Row {
+        Value source;
+        std::vector<int64_t> root;
+    } rows[] = {{c, range(1, 5)}, {d, range(7, 9)}};
+    for (const Row& r : rows) {
+        const Value& h = rts::force(r.source);
+        Value made = runIO(mkCompact(regionOf(h), rootOf(h)));
+        EXPECT_EQ(intsOf(getCompact(made)), r.root);
+        EXPECT_EQ(regionOf(rts::force(made)).get(), regionOf(h).get());
+        EXPECT_NE(lockOf(rts::force(made)).get(), lockOf(h).get());
+        EXPECT_FALSE(rts::isEmptyMVar_hash(lockOf(rts::force(made))));
+        // Its lock serves the locked operations: an add through it lands in the same region.
+        Value e = runIO(compactAdd(made, ints(2, 3)));
+        EXPECT_TRUE(truth(runIO(inCompact(c, getCompact(e)))));
+    }
+    auto [record, bss] = exportBytes(c);
+    Value imported = rts::force(justValue(runIO(importCompactByteStrings(record, bss))));
+    EXPECT_EQ(intsOf(getCompact(imported)), range(1, 5));
+    EXPECT_FALSE(rts::isEmptyMVar_hash(lockOf(imported)));
 }
 
 TEST(Compact, RefusedAddRaisesAndLeavesTheLockFull) {

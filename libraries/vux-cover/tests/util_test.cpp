@@ -250,6 +250,36 @@ TEST(Hash, TextArithmeticAndReading) {
     EXPECT_EQ(words, (std::vector<uint32_t>{4294967295u, 0}));
 }
 
+// Hashes are equal exactly when their words are (also a word reached by wrapping arithmetic), and
+// their deep evaluation evaluates the word.
+TEST(Hash, EqualityAndDeepEvaluation) {
+    Value wrapped = rts::apply(VUX::Internal::Num::op_plus(inst_Num_Hash()), Hash(4294967295u), Hash(2));
+    struct Row {
+        Value a, b;
+        bool equal;
+    } rows[] = {{Hash(0), Hash(0), true},
+                {Hash(1), Hash(2), false},
+                {Hash(4294967295u), Hash(0), false},
+                {wrapped, Hash(1), true},
+                {Hash(0x80000000u), Hash(0), false},
+                {Hash(0x12345678u), Hash(0x12345678u), true}};
+    const Value& dEq = inst_Eq_Hash();
+    for (const Row& r : rows) {
+        EXPECT_EQ(VUX::Types::isTrue(rts::force(rts::apply(VUX::Classes::op_eq_eq(dEq), r.a, r.b))), r.equal)
+            << hashWord(r.a) << " " << hashWord(r.b);
+        EXPECT_EQ(VUX::Types::isTrue(rts::force(rts::apply(VUX::Classes::op_slash_eq(dEq), r.a, r.b))),
+                  !r.equal)
+            << hashWord(r.a) << " " << hashWord(r.b);
+    }
+    EXPECT_TRUE(rts::same(rts::force(rts::apply(inst_NFData_Hash(), Hash(7))), VUX::Tuple::Unit()));
+    try {
+        rts::force(rts::apply(inst_NFData_Hash(), vux::testing::failing()));
+        ADD_FAILURE() << "the word was not evaluated";
+    } catch (const rts::Exception& e) {
+        EXPECT_TRUE(vux::testing::is_failure(e));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Files
 

@@ -142,6 +142,31 @@ TEST_F(FileIO, DescriptorsCarryTheFlagsReadBackWithFcntl) {
                   rts::force(rts::field(rts::force(Platform::defaultFileFlags_prime()), f))->tag);
 }
 
+// The close-on-exec form of openFile, at the open layer and over native paths: the descriptor is
+// closed on exec and opened for the mode's access, and a missing file is created except in ReadMode.
+TEST_F(FileIO, OpenFileWithCloseOnExecMarksTheDescriptorAndCreates) {
+    using Opener = Value (*)(Value, Value);
+    const std::pair<const char*, Opener> openers[] = {{"platform", &Platform::openFileWithCloseOnExec},
+                                                      {"ospath", &OsPath::openFileWithCloseOnExec}};
+    for (const auto& [layer, open] : openers) {
+        for (const ModeCase& c : kModes) {
+            SCOPED_TRACE(::testing::Message() << layer << " mode " << int(c.mode));
+            std::string path = dir / (std::string(layer) + std::to_string(c.mode));
+            if (c.mode == ReadMode_tag) {
+                EXPECT_TRUE(raisedIOError([&] { run(open(osp(path), IOMode(c.mode))); }));
+                EXPECT_FALSE(exists(path));
+                writeBytes(path, "old");
+            }
+            Value h = run(open(osp(path), IOMode(c.mode)));
+            int fd = Handle::handleFd(h);
+            EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+            EXPECT_EQ(::fcntl(fd, F_GETFL) & O_ACCMODE, c.access);
+            run(Handle::hClose(h));
+            EXPECT_TRUE(exists(path));
+        }
+    }
+}
+
 TEST_F(FileIO, HandlesAreBinaryAndAppendWritesAtTheEnd) {
     writeBytes(dir / "a", "12");
     Value h = run(OsPath::openFile(at("a"), AppendMode()));

@@ -84,6 +84,35 @@ TEST(RenderSpans, AnnotationValuesStayUnevaluated) {
     EXPECT_THROW(rts::force(D::spanAnnotation(spans[0])), rts::Exception);
 }
 
+// Mapping over the spans that renderSpans returns: fmap maps the annotation (when demanded) and
+// keeps both offsets; <$ puts another annotation in place.
+TEST(RenderSpans, SpansMapOverTheirAnnotations) {
+    Value doc = D::op_lt_gt(t("ab"), ann(7, D::op_lt_gt(t("cd"), ann(8, t("e")))));
+    Value pair = D::renderSpans(doc);
+    const std::vector<SpanRow> rendered = spansOf(doc).spans;
+    ASSERT_EQ(rendered.size(), 2u);
+    Value times10 = rts::fun<1>([](const Value& a) { return I(VUX::Types::intOf(rts::force(a)) * 10); });
+    Value boom = rts::fun<1>([](const Value&) -> Value { return vux::testing::failing(); });
+    const Value& dFunctor = D::inst_Functor_Span();
+    std::vector<Value> spans = vux::testing::items(rts::field(rts::force(pair), 1));
+    for (size_t i = 0; i < spans.size(); ++i) {
+        struct Mapped {
+            Value span;
+            int64_t annotation;
+        } rows[] = {{VUX::Internal::Base::fmap(dFunctor, times10, spans[i]), rendered[i].annotation * 10},
+                    {rts::apply(VUX::Internal::Base::op_lt_dollar(dFunctor), I(-1), spans[i]), -1}};
+        for (const Mapped& m : rows) {
+            EXPECT_EQ(VUX::Types::intOf(D::spanStart(m.span)), rendered[i].start);
+            EXPECT_EQ(VUX::Types::intOf(D::spanLength(m.span)), rendered[i].length);
+            EXPECT_EQ(VUX::Types::intOf(rts::force(D::spanAnnotation(m.span))), m.annotation);
+        }
+        // The function runs only when the annotation is demanded.
+        Value deferred = VUX::Internal::Base::fmap(dFunctor, boom, spans[i]);
+        EXPECT_EQ(VUX::Types::intOf(D::spanStart(deferred)), rendered[i].start);
+        EXPECT_THROW(rts::force(D::spanAnnotation(deferred)), rts::Exception);
+    }
+}
+
 TEST(RenderSpans, StartWithoutEndUnderflowsEndWithoutStartIsDropped) {
     Value unbalanced = D::TextBeside(D::AnnotStart(), t("x"));
     auto err = errorOf([&] { D::renderSpans(unbalanced); });

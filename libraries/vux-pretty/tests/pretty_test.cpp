@@ -32,6 +32,7 @@ struct Copy {
     Value (*Int)();
     Value (*Integer)();
     Value (*Double)();
+    Value (*Float)();
     Value (*Char)();
     Value (*Unit)();
     Value (*Bool)();
@@ -54,12 +55,13 @@ struct Copy {
 };
 #define VUX_COPY(ns, render)                                                                                \
     Copy {                                                                                                  \
-        #ns, &ns::inst_Pretty_Int, &ns::inst_Pretty_Integer, &ns::inst_Pretty_Double, &ns::inst_Pretty_Char, \
-            &ns::inst_Pretty_Unit, &ns::inst_Pretty_Bool, &ns::inst_Pretty_Ordering, &ns::inst_Pretty_Maybe,  \
-            &ns::inst_Pretty_Either, &ns::inst_Pretty_List, &ns::inst_Pretty_Tuple<2>,                       \
-            &ns::inst_Pretty_Tuple<8>, &ns::pPrintPrec, &ns::prettyShow, &ns::prettyParen, &ns::prettyRecord, \
-            &ns::prettyNormal, &ns::precEleven, &ns::precedenceAbove10, &ns::inst_Show_PrettyLevel,           \
-            &ns::inst_Ord_PrettyLevel, &render                                                                \
+#ns, &ns::inst_Pretty_Int, &ns::inst_Pretty_Integer, &ns::inst_Pretty_Double,                       \
+            &ns::inst_Pretty_Float, &ns::inst_Pretty_Char, &ns::inst_Pretty_Unit, &ns::inst_Pretty_Bool,    \
+            &ns::inst_Pretty_Ordering, &ns::inst_Pretty_Maybe, &ns::inst_Pretty_Either,                     \
+            &ns::inst_Pretty_List, &ns::inst_Pretty_Tuple < 2>, &ns::inst_Pretty_Tuple < 8>,                \
+            &ns::pPrintPrec, &ns::prettyShow, &ns::prettyParen, &ns::prettyRecord, &ns::prettyNormal,       \
+            &ns::precEleven, &ns::precedenceAbove10, &ns::inst_Show_PrettyLevel, &ns::inst_Ord_PrettyLevel, \
+            &render                                                                                         \
     }
 void PrintTo(const Copy& c, std::ostream* os) { *os << c.name; }
 
@@ -92,28 +94,46 @@ TEST_P(PrettyCopies, TextsAtPrecedence0And11) {
     const Row rows[] = {
         {"Int", [](const Copy& c) { return c.Int(); }, [] { return I(5); }, "5", "5"},
         {"negative Int", [](const Copy& c) { return c.Int(); }, [] { return I(-5); }, "-5", "-5"},
-        {"Integer", [](const Copy& c) { return c.Integer(); }, [] { return integerNegate(integerPow(IS(10), 20)); },
-         "-100000000000000000000", "-100000000000000000000"},
-        {"Double", [](const Copy& c) { return c.Double(); }, [] { return VUX::Types::D_hash(-0.25); }, "-0.25", "-0.25"},
+        {"Integer", [](const Copy& c) { return c.Integer(); },
+         [] { return integerNegate(integerPow(IS(10), 20)); }, "-100000000000000000000",
+         "-100000000000000000000"},
+        {"Double", [](const Copy& c) { return c.Double(); }, [] { return VUX::Types::D_hash(-0.25); },
+         "-0.25", "-0.25"},
+        // A Float prints the shortest digits that read back as that Float, not those of the Double.
+        {"Float", [](const Copy& c) { return c.Float(); }, [] { return VUX::Types::F_hash(0.1f); }, "0.1",
+         "0.1"},
+        {"negative Float", [](const Copy& c) { return c.Float(); },
+         [] { return VUX::Types::F_hash(-1.0e7f); }, "-1.0e7", "-1.0e7"},
+        {"Floats", [](const Copy& c) { return c.List(c.Float()); },
+         [] {
+             return vux::testing::list({VUX::Types::F_hash(1.5f), VUX::Types::F_hash(0.01f)});
+         },
+         "[1.5, 1.0e-2]", "[1.5, 1.0e-2]"},
         {"Char", [](const Copy& c) { return c.Char(); }, [] { return chr('x'); }, "x", "x"},
-        {"string", [](const Copy& c) { return c.List(c.Char()); }, [] { return str("a\"b\n"); }, "\"a\\\"b\\n\"",
-         "\"a\\\"b\\n\""},
-        {"empty string", [](const Copy& c) { return c.List(c.Char()); }, [] { return str(""); }, "\"\"", "\"\""},
+        {"string", [](const Copy& c) { return c.List(c.Char()); }, [] { return str("a\"b\n"); },
+         "\"a\\\"b\\n\"", "\"a\\\"b\\n\""},
+        {"empty string", [](const Copy& c) { return c.List(c.Char()); }, [] { return str(""); }, "\"\"",
+         "\"\""},
         {"unit", [](const Copy& c) { return c.Unit(); }, [] { return VUX::Tuple::Unit(); }, "()", "()"},
         {"Bool", [](const Copy& c) { return c.Bool(); }, [] { return VUX::Types::True(); }, "True", "True"},
         {"Ordering", [](const Copy& c) { return c.Ordering(); }, [] { return VUX::Types::GT(); }, "GT", "GT"},
-        {"Just", [](const Copy& c) { return c.Maybe(c.Int()); }, [] { return Just(I(5)); }, "Just 5", "(Just 5)"},
-        {"Just negative", [](const Copy& c) { return c.Maybe(c.Int()); }, [] { return Just(I(-1)); }, "Just -1",
-         "(Just -1)"},
-        {"nested Just", [](const Copy& c) { return c.Maybe(c.Maybe(c.Int())); }, [] { return Just(Just(I(1))); },
-         "Just (Just 1)", "(Just (Just 1))"},
-        {"Nothing", [](const Copy& c) { return c.Maybe(c.Int()); }, [] { return Nothing(); }, "Nothing", "Nothing"},
+        {"Just", [](const Copy& c) { return c.Maybe(c.Int()); }, [] { return Just(I(5)); }, "Just 5",
+         "(Just 5)"},
+        {"Just negative", [](const Copy& c) { return c.Maybe(c.Int()); }, [] { return Just(I(-1)); },
+         "Just -1", "(Just -1)"},
+        {"nested Just", [](const Copy& c) { return c.Maybe(c.Maybe(c.Int())); },
+         [] { return Just(Just(I(1))); }, "Just (Just 1)", "(Just (Just 1))"},
+        {"Nothing", [](const Copy& c) { return c.Maybe(c.Int()); }, [] { return Nothing(); }, "Nothing",
+         "Nothing"},
         {"Left", [](const Copy& c) { return c.Either(c.Char(), c.List(c.Char())); },
          [] { return Data::Either::Left(chr('x')); }, "Left x", "(Left x)"},
         {"Right", [](const Copy& c) { return c.Either(c.Char(), c.List(c.Char())); },
          [] { return Data::Either::Right(str("ab")); }, "Right \"ab\"", "(Right \"ab\")"},
-        {"pair", [](const Copy& c) { return c.Tuple2({c.Int(), c.Char()}); }, [] { return pair(I(1), chr('a')); },
-         "(1, a)", "(1, a)"},
+        {"pair",
+         [](const Copy& c) {
+             return c.Tuple2({c.Int(), c.Char()});
+         },
+         [] { return pair(I(1), chr('a')); }, "(1, a)", "(1, a)"},
         {"8-tuple",
          [](const Copy& c) {
              return c.Tuple8({c.Int(), c.Char(), c.Bool(), c.Unit(), c.Ordering(), c.Maybe(c.Int()),
@@ -124,23 +144,41 @@ TEST_P(PrettyCopies, TextsAtPrecedence0And11) {
                                       Just(I(2)), vux::testing::ints({3}), str("s"));
          },
          "(1, c, False, (), LT, Just 2, [3], \"s\")", "(1, c, False, (), LT, Just 2, [3], \"s\")"},
-        {"list of pairs", [](const Copy& c) { return c.List(c.Tuple2({c.Int(), c.Int()})); },
-         [] { return vux::testing::list({pair(I(1), I(2)), pair(I(3), I(4))}); }, "[(1, 2), (3, 4)]",
-         "[(1, 2), (3, 4)]"},
+        {"list of pairs",
+         [](const Copy& c) {
+             return c.List(c.Tuple2({c.Int(), c.Int()}));
+         },
+         [] {
+             return vux::testing::list({pair(I(1), I(2)), pair(I(3), I(4))});
+         },
+         "[(1, 2), (3, 4)]", "[(1, 2), (3, 4)]"},
         {"list of lists", [](const Copy& c) { return c.List(c.List(c.Int())); },
-         [] { return vux::testing::list({vux::testing::ints({1, 2}), vux::testing::ints({3})}); }, "[[1, 2], [3]]",
-         "[[1, 2], [3]]"},
+         [] {
+             return vux::testing::list({vux::testing::ints({1, 2}), vux::testing::ints({3})});
+         },
+         "[[1, 2], [3]]", "[[1, 2], [3]]"},
         {"list of strings", [](const Copy& c) { return c.List(c.List(c.Char())); },
-         [] { return vux::testing::list({str("a"), str("")}); }, "[\"a\", \"\"]", "[\"a\", \"\"]"},
+         [] {
+             return vux::testing::list({str("a"), str("")});
+         },
+         "[\"a\", \"\"]", "[\"a\", \"\"]"},
         {"units", [](const Copy& c) { return c.List(c.Unit()); },
-         [] { return vux::testing::list({VUX::Tuple::Unit(), VUX::Tuple::Unit()}); }, "[(), ()]", "[(), ()]"},
+         [] {
+             return vux::testing::list({VUX::Tuple::Unit(), VUX::Tuple::Unit()});
+         },
+         "[(), ()]", "[(), ()]"},
         {"Bools", [](const Copy& c) { return c.List(c.Bool()); },
-         [] { return vux::testing::list({VUX::Types::True(), VUX::Types::False()}); }, "[True, False]",
-         "[True, False]"},
+         [] {
+             return vux::testing::list({VUX::Types::True(), VUX::Types::False()});
+         },
+         "[True, False]", "[True, False]"},
         {"orderings", [](const Copy& c) { return c.List(c.Ordering()); },
-         [] { return vux::testing::list({VUX::Types::LT(), VUX::Types::EQ(), VUX::Types::GT()}); }, "[LT, EQ, GT]",
-         "[LT, EQ, GT]"},
-        {"empty list", [](const Copy& c) { return c.List(c.Int()); }, [] { return VUX::Types::Nil(); }, "[]", "[]"},
+         [] {
+             return vux::testing::list({VUX::Types::LT(), VUX::Types::EQ(), VUX::Types::GT()});
+         },
+         "[LT, EQ, GT]", "[LT, EQ, GT]"},
+        {"empty list", [](const Copy& c) { return c.List(c.Int()); }, [] { return VUX::Types::Nil(); }, "[]",
+         "[]"},
         {"Just of an empty document",
          [](const Copy& c) {
              Value empty = rts::fun<3>([](const Value&, const Value&, const Value&) { return D::empty(); });

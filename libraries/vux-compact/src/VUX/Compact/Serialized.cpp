@@ -97,7 +97,7 @@ Value importBlocks(const Value& blocks, const Value& root, const Value& fill) {
     }
     auto [region, newRoot] = rts::compactFixupPointers_hash(first, rootAddress);
     if (newRoot == nullptr) return Nothing();
-    return Just(Compact(std::move(region), Value::share(newRoot), newLock()));
+    return Just(runIO(mkCompact(std::move(region), Value::share(newRoot))));
 }
 
 // The fill function of importCompactByteStrings: copies the next byte string of `rest`.
