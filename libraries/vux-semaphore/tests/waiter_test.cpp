@@ -1,5 +1,5 @@
-// Named semaphores under threads: the interruptible waiter thread, and asynchronous exceptions
-// arriving while a semaphore is being created.
+// Named semaphores under threads: the interruptible waiter thread, waiters killed while units
+// arrive, and asynchronous exceptions arriving while a semaphore is being created.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,8 +35,9 @@ struct Outcome {
     Value take() { return rts::force(run(Conc::takeMVar(box))); }
 };
 
+// Until the thread blocks (or has ended: it may have found the semaphore posted).
 void waitUntilBlocked(const Value& thread) {
-    while (rts::thread_status(thread) != rts::ThreadStatus::Blocked)
+    while (rts::thread_status(thread) == rts::ThreadStatus::Running)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -95,6 +96,89 @@ TEST(Waiter, WaitOnSemaphoreIsInterruptible) {
     rts::wait_thread(thread);
     run(S::releaseSemaphore(s, boxed(1)));
     EXPECT_EQ(valueOf(s), 1);
+}
+
+// A waiter under test: its thread and the action that kills it.
+struct KilledWaiter {
+    Value thread;
+    Value kill;
+};
+
+// Kill storm: round after round a waiter is killed, and one unit is posted just before the kill,
+// by another thread while the kill is on its way, or after the kill. Each round ends with the
+// units left taken back by tryWait, counted as acquisitions. Every post must end either acquired
+// by a waiter that reported it or in the semaphore: the answer is the units lost, posts minus
+// acquisitions minus the value.
+template <class Start>
+int64_t unitsLostInKillStorm(const Value& s, int rounds, Start start) {
+    int64_t posts = 0, acquisitions = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::atomic<bool> acquired{false};
+        KilledWaiter w = start(&acquired);
+        const Value post = S::releaseSemaphore(s, boxed(1));
+        switch (round % 3) {
+            case 0:  // the waiter is woken and killed at once
+                waitUntilBlocked(w.thread);
+                run(post);
+                run(w.kill);
+                break;
+            case 1: {
+                waitUntilBlocked(w.thread);
+                Value poster = run(Conc::forkIO(post));
+                run(w.kill);
+                rts::wait_thread(poster);
+                break;
+            }
+            default:  // killed perhaps before it waits; the post finds no waiter
+                run(w.kill);
+                run(post);
+                break;
+        }
+        ++posts;
+        rts::wait_thread(w.thread);
+        acquisitions += acquired.load();
+        while (VUX::Types::isTrue(rts::force(run(S::tryWaitOnSemaphore(s))))) ++acquisitions;
+    }
+    return posts - acquisitions - valueOf(s);
+}
+
+constexpr int kStormRounds = 1000;
+
+TEST(KillStorm, TheInterruptibleWaiterReportsEveryUnitItTakes) {
+    Names names;
+    Value s = create(names.make("storm-interruptible"), 0);
+    std::atomic<int> badOutcomes{0};
+    int64_t lost = unitsLostInKillStorm(s, kStormRounds, [&](std::atomic<bool>* acquired) {
+        Value cb = rts::fun<2>([acquired, &badOutcomes](const Value& outcome, const Value&) {
+            const Value& o = rts::force(outcome);
+            const Value& payload = rts::force(rts::field(o, 0));
+            if (o->tag == Data::Either::Right_tag)
+                *acquired = VUX::Types::isTrue(payload);
+            else if (Exc::displaySomeException(payload) != "thread killed")
+                ++badOutcomes;
+            return VUX::Tuple::Unit();
+        });
+        Value w = run(S::forkWaitOnSemaphoreInterruptible(s, cb));
+        return KilledWaiter{S::waitingThreadId(w), S::interruptWaitOnSemaphore(w)};
+    });
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(badOutcomes.load(), 0);
+}
+
+// The plain wait, masked as the acquiring step of a bracket is: a wait that returns has the unit.
+TEST(KillStorm, AMaskedWaitOnSemaphoreThatReturnsHasTheUnit) {
+    Names names;
+    Value s = create(names.make("storm-plain"), 0);
+    int64_t lost = unitsLostInKillStorm(s, kStormRounds, [&](std::atomic<bool>* acquired) {
+        Value body = VUX::Internal::IO::io([s, acquired] {
+            run(S::waitOnSemaphore(s));
+            *acquired = true;
+            return VUX::Tuple::Unit();
+        });
+        Value thread = run(Conc::forkIO(Exc::mask_(body)));
+        return KilledWaiter{thread, Conc::killThread(thread)};
+    });
+    EXPECT_EQ(lost, 0);
 }
 
 // A name whose evaluation blocks the first time, signalling `entered` when it starts: an

@@ -131,15 +131,16 @@ bool semWaitInterruptible(const Value& sem) {
     return withSemaphoreAddress(
         sem,
         [](sem_t* s) {
-            int err = 0;
-            // resume_thread (inside interruptible_call) raises an asynchronous exception that ended
-            // the wait.
-            int r = rts::interruptible_call([&] {
-                int rc = sem_wait(s);
-                err = errno;
-                return rc;
-            });
-            if (r == 0) return true;
+            rts::SafeCall call = rts::suspend_thread(true);
+            int r = sem_wait(s);
+            int err = errno;
+            if (r == 0) {
+                // The unit is taken: the caller must hear of it. A kill that came meanwhile stays
+                // queued for the caller's next safe point instead of dropping the unit here.
+                rts::abandon_safe_call(call);
+                return true;
+            }
+            rts::resume_thread(call);  // raises the asynchronous exception that ended the wait
             if (err == EINTR) return false;
             Error::throwErrno("semWaitInterruptible", err);
         },

@@ -36,10 +36,13 @@ void semClose(const Value& sem);
 // interrupts it, not interruptible by asynchronous exceptions.
 void semWait(const Value& sem);
 // `semThreadWait`: the same wait, interruptible: an asynchronous exception delivered to the
-// waiting thread ends the wait and is raised.
+// waiting thread ends the wait and is raised, unless the wait has acquired the semaphore (see
+// semWaitInterruptible).
 void semThreadWait(const Value& sem);
 // `semWaitInterruptible`: true when the semaphore was acquired, false when a signal interrupted
-// the wait; an asynchronous exception delivered meanwhile is raised.
+// the wait; an asynchronous exception that ended the wait is raised. One that comes when the
+// semaphore has been acquired does not undo it: true is answered, and the exception stays queued
+// for the thread's next safe point, so a masked caller records the acquisition before it.
 bool semWaitInterruptible(const Value& sem);
 // `semTryWait`: decrements and answers true when the value is positive, otherwise false at once.
 bool semTryWait(const Value& sem);

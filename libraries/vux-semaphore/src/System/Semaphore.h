@@ -62,7 +62,9 @@ Value freshSemaphore(Value prefix, Value n);
 // `openSemaphore name`: opens an existing semaphore; failures of the open propagate.
 Value openSemaphore(Value name);
 // `waitOnSemaphore s`: waits until the count is positive and decrements it; an asynchronous
-// exception delivered to the waiting thread ends the wait.
+// exception delivered to the waiting thread ends the wait. One that comes once the count has been
+// decremented does not undo it: the wait returns, and the exception is raised at the thread's next
+// safe point (after the caller has recorded the unit, when it waits masked).
 Value waitOnSemaphore(Value s);
 // `tryWaitOnSemaphore s`: True when the count was decremented, False at once when it was zero.
 Value tryWaitOnSemaphore(Value s);
@@ -75,10 +77,12 @@ Value destroySemaphore(Value s);
 Value getSemaphoreValue(Value s);
 // `forkWaitOnSemaphoreInterruptible s cb`: starts a thread that waits on s and then runs
 // `cb outcome`: Right True when it acquired s, Right False when the wait ended without it, Left of
-// the exception that ended the wait (such as the kill of interruptWaitOnSemaphore). The thread
-// starts with asynchronous exceptions masked (interruptibly, or uninterruptibly when the caller
-// is), so a kill is delivered only in the wait and the callback runs however early it comes; the
-// thread ends when cb returns. Yields the WaitId at once.
+// the exception that ended the wait (such as the kill of interruptWaitOnSemaphore). A kill that
+// comes once s is acquired does not undo it: cb gets Right True, and the kill reaches the thread
+// later (in a blocking wait of cb, or as the thread ends). The thread starts with asynchronous
+// exceptions masked (interruptibly, or uninterruptibly when the caller is), so a kill is delivered
+// only in the wait and the callback runs however early it comes; the thread ends when cb returns.
+// Yields the WaitId at once.
 Value forkWaitOnSemaphoreInterruptible(Value s, Value cb);
 // `interruptWaitOnSemaphore w`: kills the waiter thread; returns once the kill is delivered.
 Value interruptWaitOnSemaphore(Value w);

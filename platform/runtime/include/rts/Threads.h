@@ -102,7 +102,9 @@ SafeCall suspend_thread(bool interruptible);
 // the masking state allows it at a blocking wait.
 void resume_thread(SafeCall call);
 
-// Leaves the region without raising (when the call itself failed with a C++ exception).
+// Leaves the region without raising: when the call itself failed with a C++ exception, or when it
+// took something that must reach the caller (a semaphore's unit). An asynchronous exception that
+// arrived meanwhile stays queued for the next safe point the masking state allows.
 void abandon_safe_call(SafeCall call);
 
 // Runs `call` (a C++ callable) as an interruptible safe foreign call and returns its result.
