@@ -1,7 +1,10 @@
-// VUX.Compact and VUX.Compact.Serialized: handles, their lock and masking, export and import.
+// VUX.Compact and VUX.Compact.Serialized: handles, their lock and masking, export and import, and
+// imports that stop part way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,8 +12,11 @@
 #include "Testing.h"
 #include "VUX/Compact.h"
 #include "VUX/Compact/Serialized.h"
+#include "VUX/Internal/Conc.h"
 #include "VUX/Internal/Exception.h"
 #include "VUX/Internal/IO.h"
+#include "VUX/Internal/IOError.h"
+#include "VUX/Internal/List.h"
 #include "VUX/Internal/Maybe.h"
 #include "VUX/Tuple.h"
 #include "rts/Compact.h"
@@ -290,6 +296,101 @@ TEST(Serialized, ImportCallsTheFillFunctionOncePerBlockInOrder) {
     EXPECT_EQ(rts::force(runIO(importCompact(SerializedCompact(T::Nil(), Ptr(nullptr)), fill)))->tag,
               VUX::Internal::Maybe::Nothing_tag);
     EXPECT_TRUE(sizes.empty());
+}
+
+// The text of the exception that f raises, "no error" when it returns.
+template <class F>
+std::string failure(F&& f) {
+    try {
+        f();
+    } catch (const rts::Exception& e) {
+        return VUX::Internal::Exception::displaySomeException(VUX::Internal::Exception::exceptionValue(e));
+    }
+    return "no error";
+}
+
+// A fill function that copies the exported bytes into blocks 0 .. failAt - 1 and raises at block
+// failAt; at block `blockAt`, it signals `entered` and blocks until it is killed.
+Value failingFill(const std::vector<std::string>& bytes, size_t failAt, size_t blockAt = SIZE_MAX,
+                  Value entered = Value()) {
+    auto next = std::make_shared<size_t>(0);
+    return rts::fun<2>([&bytes, failAt, blockAt, entered, next](const Value& ptr, const Value&) {
+        return io([&bytes, failAt, blockAt, entered, next, ptr] {
+            const size_t i = (*next)++;
+            if (i == blockAt) {
+                runIO(VUX::Internal::Conc::putMVar(entered, VUX::Tuple::Unit()));
+                runIO(VUX::Internal::Conc::takeMVar(runIO(VUX::Internal::Conc::newEmptyMVar())));
+            }
+            if (i == failAt)
+                VUX::Internal::IOError::throwIOError(
+                    VUX::Internal::IOError::userError(VUX::Internal::List::fromBytes("fill failed")));
+            std::memcpy(reinterpret_cast<void*>(addressOf(ptr)), bytes[i].data(), bytes[i].size());
+            return VUX::Tuple::Unit();
+        });
+    });
+}
+
+// An import that stops part way, because its fill function raises, its block list does, a block
+// is too large to allocate or its thread is killed, gives back every block it took: the bytes of
+// live blocks come back to where they were, and the exception reaches the caller.
+TEST(Serialized, AnAbandonedImportGivesBackItsBlocks) {
+    Value c = runIO(compactSized(T::I_hash(4096), T::fromBool(false), ints(1, 2000)));
+    auto [record, bss] = exportBytes(c);
+    std::vector<std::string> bytes;
+    for (const Value* l = &rts::force(bss); (*l)->tag == T::Cons_tag; l = &rts::force(rts::field(*l, 1)))
+        bytes.emplace_back(Data::ByteString::view(rts::field(*l, 0)));
+    ASSERT_GE(bytes.size(), 3u);
+    const Value& firstPair = rts::force(serializedCompactBlockList(record));
+    const Value root = serializedCompactRoot(record);
+    auto withSecond = [&](Value secondPair) {
+        return SerializedCompact(T::Cons(rts::field(firstPair, 0), T::Cons(std::move(secondPair), T::Nil())),
+                                 root);
+    };
+    const Value raisingTail = SerializedCompact(
+        T::Cons(rts::field(firstPair, 0), rts::delay([]() -> Value {
+                    VUX::Internal::IOError::throwIOError(
+                        VUX::Internal::IOError::userError(VUX::Internal::List::fromBytes("no more blocks")));
+                })),
+        root);
+    const Value raisingSize = withSecond(VUX::Tuple::Tuple2(
+        Ptr(nullptr), rts::delay([]() -> Value {
+            VUX::Internal::IOError::throwIOError(
+                VUX::Internal::IOError::userError(VUX::Internal::List::fromBytes("no size")));
+        })));
+    const Value hugeSecond = withSecond(VUX::Tuple::Tuple2(Ptr(nullptr), T::W_hash(uint64_t{1} << 40)));
+    const size_t last = bytes.size() - 1;
+    struct Case {
+        const char* what;
+        Value record;
+        size_t failAt;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the fill raises at the first block", record, 0, "user error (fill failed)"},
+        {"the fill raises at the last block", record, last, "user error (fill failed)"},
+        {"the list's tail raises", raisingTail, SIZE_MAX, "user error (no more blocks)"},
+        {"a size raises", raisingSize, SIZE_MAX, "user error (no size)"},
+        {"a block is too large", hugeSecond, SIZE_MAX, "heap overflow"},
+    };
+    const uint64_t before = rts::compact_live_bytes();
+    for (int round = 0; round < 40; ++round)
+        for (const Case& k : cases)
+            EXPECT_EQ(failure([&] { runIO(importCompact(k.record, failingFill(bytes, k.failAt))); }), k.error)
+                << k.what;
+    EXPECT_EQ(rts::compact_live_bytes(), before);
+
+    // Killed while it fills the last block, with the others already taken.
+    namespace Conc = VUX::Internal::Conc;
+    Value entered = runIO(Conc::newEmptyMVar());
+    Value importer = runIO(Conc::forkIO(importCompact(record, failingFill(bytes, SIZE_MAX, last, entered))));
+    runIO(Conc::takeMVar(entered));
+    EXPECT_GT(rts::compact_live_bytes(), before);
+    runIO(Conc::killThread(importer));
+    rts::wait_thread(importer);
+    EXPECT_EQ(rts::compact_live_bytes(), before);
+
+    // Nothing of the abandoned imports is in the way of a whole one.
+    EXPECT_EQ(intsOf(getCompact(justValue(runIO(importCompactByteStrings(record, bss))))), range(1, 2000));
 }
 
 #ifdef VUX_PROFILING

@@ -372,7 +372,8 @@ struct Import {
     bool damaged = false;
 };
 
-// Imports being filled, so that an import abandoned by an exception stays reachable.
+// Imports being filled, until fixed up or abandoned: one whose caller went without doing either
+// stays reachable.
 std::mutex imports_lock;
 std::unordered_set<Import*>& imports() {
     static auto* s = new std::unordered_set<Import*>;
@@ -803,9 +804,18 @@ Object* finish_import(Import& imp, uint64_t root) {
     return translate(sorted, root);
 }
 
-void forget_import(Import* imp) {
+// The import whose first block is `first`, no longer among the imports being filled: the caller
+// owns it now.
+std::unique_ptr<Import> take_import(void* first) {
+    Import* imp = chunk_of_block(first)->import;
+    RTS_ASSERT(imp != nullptr && imp->blocks.front().chunk == chunk_of_block(first), "not a new block");
     std::lock_guard g(imports_lock);
     imports().erase(imp);
+    return std::unique_ptr<Import>(imp);
+}
+
+void free_import_blocks(Import& imp) {
+    for (ImportBlock& b : imp.blocks) free_chunk(b.chunk);
 }
 
 }  // namespace
@@ -871,8 +881,10 @@ std::pair<void*, uint64_t> compactGetNextBlock_hash(const Value& region, void* b
 
 void* compactAllocateBlock_hash(uint64_t size, void* previous) {
     Import* imp;
+    Chunk* c;
     if (previous == nullptr) {
         auto fresh = std::make_unique<Import>();
+        c = new_chunk(size);  // first, so that a size refused leaves no import behind
         std::lock_guard g(imports_lock);
         imports().insert(fresh.get());
         imp = fresh.release();
@@ -881,8 +893,8 @@ void* compactAllocateBlock_hash(uint64_t size, void* previous) {
         RTS_ASSERT(imp != nullptr && imp->blocks.back().chunk == chunk_of_block(previous),
                    "compactAllocateBlock#: not the last new block");
         check_block(*imp, imp->blocks.size() - 1);
+        c = new_chunk(size);
     }
-    Chunk* c = new_chunk(size);
     c->import = imp;
     if (previous != nullptr) chunk_of_block(previous)->next = c;
     imp->blocks.push_back(ImportBlock{c});
@@ -890,15 +902,11 @@ void* compactAllocateBlock_hash(uint64_t size, void* previous) {
 }
 
 std::pair<Value, Object*> compactFixupPointers_hash(void* first, uint64_t root) {
-    Import* imp = chunk_of_block(first)->import;
-    RTS_ASSERT(imp != nullptr && imp->blocks.front().chunk == chunk_of_block(first),
-               "compactFixupPointers#: not a new block");
-    forget_import(imp);
-    std::unique_ptr<Import> owned(imp);
+    std::unique_ptr<Import> imp = take_import(first);
     check_block(*imp, imp->blocks.size() - 1);
     Object* new_root = imp->damaged ? nullptr : finish_import(*imp, root);
     if (new_root == nullptr) {
-        for (ImportBlock& b : imp->blocks) free_chunk(b.chunk);
+        free_import_blocks(*imp);
         return {Value(), nullptr};
     }
     auto s = std::make_unique<RegionState>();
@@ -908,5 +916,7 @@ std::pair<Value, Object*> compactFixupPointers_hash(void* first, uint64_t root) 
     }
     return {region_value(s.release()), new_root};
 }
+
+void compact_abandon_import(void* first) { free_import_blocks(*take_import(first)); }
 
 }  // namespace vux::rts

@@ -63,13 +63,17 @@ std::pair<void*, uint64_t> compactGetNextBlock_hash(const Value& region, void* b
 // (null for the first). The caller fills each block before it asks for the next one (or for the
 // fix-up, after the last) and does not write to it afterwards: the block is checked and fixed as
 // the next one is allocated, while its bytes are still in the cache. A size too large to allocate
-// raises RtsError::HeapOverflow; one too small for a block header fails the fix-up.
+// raises RtsError::HeapOverflow; one too small for a block header fails the fix-up. An import
+// ends with the fix-up or, when its filling stops early, with compact_abandon_import.
 void* compactAllocateBlock_hash(uint64_t size, void* previous);
 // `compactFixupPointers#`: finishes the checks of the filled blocks chained from `first` and
 // moves their references to the new blocks. Returns the region and the root adjusted to it (not
 // counted: the caller takes its own reference), or (null, null) when the bytes are damaged or
 // foreign (the blocks are then given back).
 std::pair<Value, Object*> compactFixupPointers_hash(void* first, uint64_t root);
+// Gives back every block of the import chained from `first` that will not be fixed up (its
+// filling raised, or was abandoned); `first` and the blocks after it are invalid afterwards.
+void compact_abandon_import(void* first);
 
 // The checksum that the block walk records for a block whose header and objects are at `block`.
 uint64_t compact_block_checksum(const CompactBlockHeader* block);

@@ -82,19 +82,32 @@ bool sanityCheckByteStrings(const Value& blocks, const Value& bss) {
     return (*b)->tag != Cons_tag && (*s)->tag != Cons_tag;
 }
 
+// Allocates and fills a block for each pair of `list`, a forced non-empty list; the first block.
+// An exception on the way (from the fill function, the list or the allocation, or one thrown to
+// the thread) gives back the blocks taken so far before it passes on.
+void* allocateAndFill(const Value* list, const Value& fill) {
+    void* first = nullptr;
+    void* previous = nullptr;
+    try {
+        for (; (*list)->tag == Cons_tag; list = &rts::force(rts::field(*list, 1))) {
+            const uint64_t size = rts::word(rts::force(rts::field(rts::force(rts::field(*list, 0)), 1)), 0);
+            void* block = rts::compactAllocateBlock_hash(size, previous);
+            if (first == nullptr) first = block;
+            previous = block;
+            fillBlock(fill, block, size);
+        }
+    } catch (...) {
+        if (first != nullptr) rts::compact_abandon_import(first);
+        throw;
+    }
+    return first;
+}
+
 Value importBlocks(const Value& blocks, const Value& root, const Value& fill) {
     const Value* list = &rts::force(blocks);
     if ((*list)->tag != Cons_tag) return Nothing();
     const uint64_t rootAddress = addressOf(root);
-    void* first = nullptr;
-    void* previous = nullptr;
-    for (; (*list)->tag == Cons_tag; list = &rts::force(rts::field(*list, 1))) {
-        const uint64_t size = rts::word(rts::force(rts::field(rts::force(rts::field(*list, 0)), 1)), 0);
-        void* block = rts::compactAllocateBlock_hash(size, previous);
-        if (first == nullptr) first = block;
-        previous = block;
-        fillBlock(fill, block, size);
-    }
+    void* first = allocateAndFill(list, fill);
     auto [region, newRoot] = rts::compactFixupPointers_hash(first, rootAddress);
     if (newRoot == nullptr) return Nothing();
     return Just(runIO(mkCompact(std::move(region), Value::share(newRoot))));
