@@ -1,6 +1,7 @@
 #include "Testing.h"
 
 #include <ftw.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include "VUX/Internal/List.h"
 
@@ -62,6 +63,21 @@ std::vector<int64_t> int_values(const Value& l) {
     std::vector<int64_t> out;
     for (const Value& v : items(l)) out.push_back(intOf(rts::force(v)));
     return out;
+}
+
+void run_on_new_pthread(const std::function<void()>& body, size_t stack_bytes) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stack_bytes);
+    auto start = [](void* f) -> void* {
+        (*static_cast<const std::function<void()>*>(f))();
+        return nullptr;
+    };
+    pthread_t thread;
+    int rc = pthread_create(&thread, &attr, start, const_cast<std::function<void()>*>(&body));
+    pthread_attr_destroy(&attr);
+    if (rc != 0) throw std::runtime_error("pthread_create failed");
+    pthread_join(thread, nullptr);
 }
 
 TempDirectory::TempDirectory() {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -46,6 +48,10 @@ std::vector<Value> items(const Value& list);
 // Lists of boxed Ints.
 Value ints(const std::vector<int64_t>& xs);
 std::vector<int64_t> int_values(const Value& list);
+
+// Runs `body` on a new POSIX thread with a stack of `stack_bytes`, made without the runtime (so
+// the runtime has not seen it when `body` starts), and waits for it. `body` must not throw.
+void run_on_new_pthread(const std::function<void()>& body, size_t stack_bytes);
 
 // A fresh directory under /tmp, removed with everything in it when the object goes.
 class TempDirectory {

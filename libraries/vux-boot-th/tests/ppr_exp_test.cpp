@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "Testing.h"
 #include "VUX/Boot/TH/Ppr.h"
@@ -391,6 +392,33 @@ TEST(PprExp, DeepNesting) {
     EXPECT_EQ(text, repeated("f (", depth - 1) + "f x" + std::string(depth - 1, ')'));
     rts::run_on_large_stack([&] { text = rendered(pprExp(noPrec, chain)); });
     EXPECT_EQ(text, repeated("x + ", depth) + "x");
+}
+
+// pprint of applications nested 10^5 and 10^6 deep on a thread the runtime has not seen yet: the
+// catchable stack overflow, on a std::thread and on a POSIX thread with a 256 KiB stack.
+TEST(PprExp, DeepNestingOnAThreadNotSeenBefore) {
+    using Start = void (*)(const std::function<void()>&);
+    const std::pair<const char*, Start> starts[] = {
+        {"std::thread", [](const std::function<void()>& body) { std::thread(body).join(); }},
+        {"256 KiB pthread",
+         [](const std::function<void()>& body) { vux::testing::run_on_new_pthread(body, 256 << 10); }},
+    };
+    rts::share_with_threads();
+    for (int depth : {100'000, 1'000'000}) {
+        Value applied = x;
+        for (int i = 0; i < depth; ++i) applied = AppE(f, applied);
+        for (const auto& [name, start] : starts) {
+            rts::RtsError raised = rts::RtsError::None;
+            start([&] {
+                try {
+                    to_string(pprint(inst_Ppr_Exp(), applied));
+                } catch (const rts::Exception& e) {
+                    raised = e.kind();
+                }
+            });
+            EXPECT_EQ(raised, rts::RtsError::StackOverflow) << name << ", depth " << depth;
+        }
+    }
 }
 
 }  // namespace

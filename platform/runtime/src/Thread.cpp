@@ -12,7 +12,8 @@ namespace vux::rts {
 
 constinit thread_local ThreadState* tls_thread __attribute__((tls_model("initial-exec"))) = nullptr;
 constinit thread_local AllocCache* tls_alloc __attribute__((tls_model("initial-exec"))) = &no_alloc_cache;
-constinit thread_local uintptr_t tls_stack_limit __attribute__((tls_model("initial-exec"))) = 0;
+constinit thread_local uintptr_t tls_stack_limit __attribute__((tls_model("initial-exec"))) =
+    kStackLimitUnknown;
 constinit thread_local std::atomic<bool> tls_sole_thread __attribute__((tls_model("initial-exec"))){false};
 
 namespace {
@@ -103,6 +104,15 @@ uintptr_t compute_stack_limit() {
 }
 
 }  // namespace
+
+void stack_check_cold() {
+    // The thread's first check: its limit is found now, and the check made again against it.
+    if (tls_stack_limit == kStackLimitUnknown) {
+        tls_stack_limit = compute_stack_limit();
+        if (stack_pointer() >= tls_stack_limit) return;
+    }
+    stack_overflow_cold();
+}
 
 void init_thread_cold() {
     if (tls_thread != nullptr) return;

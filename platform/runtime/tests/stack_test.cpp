@@ -1,4 +1,6 @@
 // Stack depth: deep evaluation on a large stack, and overflow raised as an exception.
+#include <thread>
+
 #include "RuntimeTest.h"
 
 using namespace vux;
@@ -47,6 +49,48 @@ TEST(Stack, UnboundedApplyRecursionRaisesOnTheCallingThread) {
 TEST(Stack, ExceptionFromTheLargeStackThreadReachesTheCaller) {
     EXPECT_EQ(raised_by([] { rts::run_on_large_stack([] { rts::raise(rts::RtsError::Overflow); }); }).kind(),
               rts::RtsError::Overflow);
+}
+
+// Descends `depth` frames that check the stack as evaluation does, without allocating; returns depth.
+__attribute__((noinline)) int64_t descend(int64_t depth) {
+    rts::stack_check();
+    volatile char frame[256];
+    frame[0] = 1;
+    return depth == 0 ? 0 : descend(depth - 1) + frame[0];
+}
+
+// The starts of a thread the runtime has not seen: a std::thread (the system's default stack) and
+// a POSIX thread with a small stack.
+struct NewThread {
+    const char* name;
+    void (*run)(const std::function<void()>& body);
+};
+const NewThread kNewThreads[] = {
+    {"std::thread", [](const std::function<void()>& body) { std::thread(body).join(); }},
+    {"256 KiB pthread",
+     [](const std::function<void()>& body) { vux::testing::run_on_new_pthread(body, 256 << 10); }},
+};
+
+// The first check on such a thread already knows its limit: a shallow descent runs, a descent far
+// beyond the stack raises the catchable overflow (instead of running off the stack), and the thread
+// goes on after it.
+TEST(Stack, ThreadNotSeenBeforeKnowsItsLimitFromTheFirstCheck) {
+    for (const NewThread& t : kNewThreads) {
+        int64_t shallow = -1, after = -1;
+        rts::RtsError deep = rts::RtsError::None;
+        t.run([&] {
+            shallow = descend(100);
+            try {
+                descend(10'000'000);
+            } catch (const rts::Exception& e) {
+                deep = e.kind();
+            }
+            after = descend(100);
+        });
+        EXPECT_EQ(shallow, 100) << t.name;
+        EXPECT_EQ(deep, rts::RtsError::StackOverflow) << t.name;
+        EXPECT_EQ(after, 100) << t.name;
+    }
 }
 
 TEST(Stack, LimitStackDepthIsRestored) {

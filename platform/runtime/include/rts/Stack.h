@@ -11,10 +11,16 @@
 
 namespace vux::rts {
 
-// The lowest address the calling thread's evaluation may reach (0 until the thread is known).
+// The lowest address the calling thread's evaluation may reach. A thread starts with the highest
+// address, so that its first check takes the slow path, which finds the thread's real limit: a thread
+// the runtime has not seen yet (a fresh std::thread) is checked from its first frame on.
+inline constexpr uintptr_t kStackLimitUnknown = ~uintptr_t(0);
 extern constinit thread_local uintptr_t tls_stack_limit __attribute__((tls_model("initial-exec")));
 
 [[noreturn]] void stack_overflow_cold();
+// The slow path of stack_check: finds the limit on the thread's first check, then raises the
+// stack-overflow exception if the stack pointer is below it.
+void stack_check_cold();
 void init_thread_cold();
 
 // The stack pointer, read without making the caller set up a frame pointer.
@@ -29,7 +35,7 @@ RTS_INLINE uintptr_t stack_pointer() {
 }
 
 RTS_INLINE void stack_check() {
-    if (RTS_UNLIKELY(stack_pointer() < tls_stack_limit)) stack_overflow_cold();
+    if (RTS_UNLIKELY(stack_pointer() < tls_stack_limit)) stack_check_cold();
 }
 
 // Reserved stack of the threads made by run_on_large_stack.
