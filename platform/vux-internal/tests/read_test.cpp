@@ -167,8 +167,16 @@ TEST(Lexer, NumberValues) {
     EXPECT_EQ(Lex::numberToWord64("18446744073709551617"), 1u);  // modulo 2^64
     EXPECT_FALSE(Lex::numberToWord64("1.0").has_value());
     EXPECT_FALSE(Lex::numberToWord64("1e3").has_value());
-    EXPECT_EQ(I::integerToDecimal(*Lex::numberToInteger("0xFFFFFFFFFFFFFFFFFFFF")),
-              "1208925819614629174706175");
+    // Hexadecimal and octal digits of any length, their bits crossing byte and word boundaries.
+    for (auto [text, decimal] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"0xFFFFFFFFFFFFFFFFFFFF", "1208925819614629174706175"},
+             {"0XaBcDeF0123456789aBcDeF0123456789", "228367255721259569362527394270995113865"},
+             {"0x000000000000000000000001F", "31"},
+             {"0x0", "0"},
+             {"0o7777777777777777777777777", "37778931862957161709567"},
+             {"0O1234567012345670123456701", "6167968287699604757953"},
+             {"0o0", "0"}})
+        EXPECT_EQ(I::integerToDecimal(*Lex::numberToInteger(text)), decimal) << text;
     EXPECT_EQ(Lex::numberToDouble("1.5e-3"), 1.5e-3);
     EXPECT_EQ(Lex::numberToDouble("0x10"), 16.0);
     EXPECT_EQ(Lex::numberToDouble("1e400"), std::numeric_limits<double>::infinity());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "VUX/Internal/List.h"
 #include "VUX/Num/Integer.h"
@@ -349,6 +350,22 @@ std::optional<Radix> integralDigits(std::string_view text) {
     return Radix{10, text};
 }
 
+// The value of hexadecimal or octal digits as bytes, least significant first: each digit gives its
+// bits from the last digit on, so the work is linear in the number of digits.
+std::vector<uint8_t> littleEndianBytes(std::string_view digits, unsigned bitsPerDigit) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(digits.size() * bitsPerDigit / 8 + 1);
+    uint32_t pending = 0;  // bits not yet stored, the lowest first
+    unsigned held = 0;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        pending |= digitValue(static_cast<unsigned char>(*it)) << held;
+        held += bitsPerDigit;
+        for (; held >= 8; held -= 8, pending >>= 8) bytes.push_back(static_cast<uint8_t>(pending));
+    }
+    if (held > 0) bytes.push_back(static_cast<uint8_t>(pending));
+    return bytes;
+}
+
 }  // namespace
 
 std::optional<uint64_t> numberToWord64(std::string_view text) {
@@ -363,19 +380,8 @@ std::optional<Value> numberToInteger(std::string_view text) {
     auto r = integralDigits(text);
     if (!r) return std::nullopt;
     if (r->base == 10) return I::integerFromDecimal(r->digits);
-    // Hexadecimal and octal: 60 bits at a time.
-    const size_t chunk = r->base == 16 ? 15 : 20;
-    Value acc = I::IS(0);
-    std::string_view ds = r->digits;
-    while (!ds.empty()) {
-        size_t n = std::min(chunk, ds.size());
-        int64_t part = 0;
-        for (size_t i = 0; i < n; ++i) part = part * r->base + digitValue(static_cast<unsigned char>(ds[i]));
-        acc = I::integerAdd(I::integerMul(acc, I::IS(int64_t(1) << (n * (r->base == 16 ? 4 : 3)))),
-                            I::IS(part));
-        ds.remove_prefix(n);
-    }
-    return acc;
+    std::vector<uint8_t> bytes = littleEndianBytes(r->digits, r->base == 16 ? 4 : 3);
+    return I::integerFromAddr_hash(bytes.size(), bytes.data(), 0);
 }
 
 namespace {
