@@ -100,7 +100,9 @@ TEST(MixFile, ExactTextsAndReadingBack) {
     for (std::string loose :
          {std::string(exampleText) + " \t\r\n", "((" + std::string(exampleText) + "))",
           std::string("Mix  \"src/Geo/Area\"\n2024-05-17 08:30:00.25 UTC (4822) 8 [ (3:1-3:24, "
-                      "ExpBox False) , (4:5-4:9,(BinBox GuardBinBox True))]")}) {
+                      "ExpBox False) , (4:5-4:9,(BinBox GuardBinBox True))]"),
+          std::string("Mix \"src/Geo/Area\" 2024-05-17 08:30:00.25 UTC 4822 8 [(((3:1-3:24,ExpBox False))),"
+                      "((((4:5-4:9 ,BinBox GuardBinBox True))))]")}) {
         writeBytes(dir / "L.mix", loose);
         EXPECT_TRUE(equalMix(runIO(readMix(dirList({dir / ""}), byName("L"))), rows[0].mix)) << loose;
     }

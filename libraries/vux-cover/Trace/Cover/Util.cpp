@@ -132,22 +132,38 @@ Value chars(const Text& t) {
     return l;
 }
 
-// The span text before the first comma, and the rest from the comma on (both evaluated).
+// The span text before the first comma, and the rest from the comma on (evaluated). The text is
+// kept as the input and the number of characters before the comma, and copied only when the span
+// is used: the reader runs at every level of parentheses around an entry, and copies made there
+// would add up to the square of the input's length.
 struct CommaSplit {
-    Text span;
+    Value input;
+    size_t spanLength;
     Value rest;
 };
 CommaSplit splitAtComma(const Value& input) {
-    CommaSplit out{{}, Nil()};
+    CommaSplit out{input, 0, Nil()};
     Value l = rts::force(input);
     while (l->tag == VUX::Types::Cons_tag) {
-        uint32_t c = VUX::Types::charOf(rts::force(rts::field(l, 0)));
-        if (c == U',') break;
-        out.span.push_back(c);
+        if (VUX::Types::charOf(rts::force(rts::field(l, 0))) == U',') break;
+        ++out.spanLength;
         Value next = rts::force(rts::field(l, 1));
         l = std::move(next);
     }
     out.rest = std::move(l);
+    return out;
+}
+
+// The first `length` characters of a list.
+Text prefix(const Value& list, size_t length) {
+    Text out;
+    out.reserve(length);
+    Value l = rts::force(list);
+    while (out.size() < length) {
+        out.push_back(VUX::Types::charOf(rts::force(rts::field(l, 0))));
+        Value next = rts::force(rts::field(l, 1));
+        l = std::move(next);
+    }
     return out;
 }
 
@@ -186,8 +202,9 @@ Value spanFromText(const Text& text) {
 Value readsPrecCoverPos(const Value&, const Value& input) {
     Value split = rts::delay([input] {
         CommaSplit s = splitAtComma(input);
-        Value span =
-            rts::delay([t = std::make_shared<const Text>(std::move(s.span))] { return spanFromText(*t); });
+        Value span = rts::delay([text = std::move(s.input), length = s.spanLength] {
+            return spanFromText(prefix(text, length));
+        });
         return VUX::Tuple::Tuple2(std::move(span), std::move(s.rest));
     });
     return Cons(std::move(split), Nil());
