@@ -90,11 +90,14 @@ Parser expectP(uint8_t kind, std::string_view text) {
 }
 
 namespace {
-// The parses of `inner` (run at 0 after the "(") that a ")" closes.
-void closeParen(const Parses& inner, Parses& out) {
-    for (const Parse& r : inner) {
+// The parses of `inner` (run at 0 after the "(") that a ")" closes, moved to `out`. Around nested
+// parentheses every level closes the parses of all the levels inside it.
+void closeParen(Parses&& inner, Parses& out) {
+    out.reserve(out.size() + inner.size());
+    for (Parse& r : inner) {
         Value rest;
-        if (skipLexeme(r.rest, Lex::Punc_tag, ")", rest)) out.push_back({r.value, std::move(rest)});
+        if (skipLexeme(r.rest, Lex::Punc_tag, ")", rest))
+            out.push_back({std::move(r.value), std::move(rest)});
     }
 }
 
@@ -105,7 +108,7 @@ void parensRun(const Parser& p, int64_t d, const Value& in, Parses& out) {
     if (!skipLexeme(in, Lex::Punc_tag, "(", rest)) return;
     Parses inner;
     parensRun(p, 0, rest, inner);
-    closeParen(inner, out);
+    closeParen(std::move(inner), out);
 }
 
 void parensLexemeRun(const LexemeReader& k, int64_t d, const Value& in, Parses& out) {
@@ -117,7 +120,7 @@ void parensLexemeRun(const LexemeReader& k, int64_t d, const Value& in, Parses& 
     if (!isLexeme(tok, Lex::Punc_tag, "(")) return;
     Parses inner;
     parensLexemeRun(k, 0, rest, inner);
-    closeParen(inner, out);
+    closeParen(std::move(inner), out);
 }
 }  // namespace
 
