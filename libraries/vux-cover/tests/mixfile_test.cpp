@@ -166,6 +166,23 @@ TEST(MixFile, SearchAcrossDirectories) {
     EXPECT_EQ(spanError.rfind("Read CoverPos: Could not parse: ", 0), 0u) << spanError;
 }
 
+// A module name holding NUL names no file: it finds nothing, also where a file is named by the part
+// of the path before the NUL.
+TEST(MixFile, NameHoldingNulFindsNothing) {
+    using namespace std::string_literals;
+    vux::testing::TempDirectory dir;
+    const std::string text = "Mix \"p\" 2024-05-17 08:30:00 UTC 7 0 []";
+    writeBytes(dir / "M", text);
+    writeBytes(dir / "M.mix", text);
+    for (const std::string& name : {"M\0x"s, "M.mix\0"s}) {
+        for (Value request : {byName(name), byTix(name, 7)}) {
+            EXPECT_EQ(errorOf([&] { return runIO(readMix(dirList({dir.path()}), request)); }),
+                      "can not find " + name + " in " + dir.path())
+                << ::testing::PrintToString(name);
+        }
+    }
+}
+
 TEST(MixFile, EqualityStopsAtTheFirstDifference) {
     Value a = mix("p", at0830, 1, 8, entries());
     EXPECT_TRUE(equalMix(a, mix("p", at0830, 1, 8, entries())));
