@@ -1,16 +1,19 @@
 // The size-class allocator and the free loop.
 //
 // Small blocks (up to 512 bytes) come from per-thread free lists. A list that runs dry is refilled
-// with a batch from the shared pool (blocks that other threads gave back), else carved from the
-// thread's current chunk, else from a spare piece of chunk that an exited thread left, else from a
-// fresh 256 KiB chunk. Chunks are never returned to the system: freed blocks are reused, so a
-// program that keeps little alive stays small. A program's first 2 MiB of chunks come from malloc;
-// later ones are carved from 2 MiB regions that the kernel is asked to back with huge pages, where
-// the first touch of fresh memory takes one fault per 2 MiB instead of one per 4 KiB (on a virtual
-// machine a fault costs far more than the zeroing it does). Medium and large blocks (up to 64 KiB) come from
-// malloc one at a time and are kept on per-thread free lists of bounded weight, beyond which (and
-// at thread exit) they go back to malloc; larger blocks go to malloc. In sanitizer builds every
-// block goes to malloc.
+// with a batch from the shared pool (blocks that other threads gave back); failing that, each block
+// is fresh memory taken from the thread's carving area by bumping a pointer: its current chunk, else
+// a spare piece of chunk that an exited thread left, else a fresh 256 KiB chunk. Fresh blocks of
+// all classes thus lie in the order they were asked for (a list's cells next to their boxes), the
+// order in which they are asked for again when a structure built and freed is built anew, and
+// nothing is written into them before their object. Chunks are never returned to the system: freed
+// blocks are reused, so a program that keeps little alive stays small. A program's first 2 MiB of
+// chunks come from malloc; later ones are carved from 2 MiB regions that the kernel is asked to
+// back with huge pages, where the first touch of fresh memory takes one fault per 2 MiB instead of
+// one per 4 KiB (on a virtual machine a fault costs far more than the zeroing it does). Medium and
+// large blocks (up to 64 KiB) come from malloc one at a time and are kept on per-thread free lists
+// of bounded weight, beyond which (and at thread exit) they go back to malloc; larger blocks go to
+// malloc. In sanitizer builds every block goes to malloc.
 //
 // A batch in the pool is a free list (rts/Object.h: each block's second word holds its depth)
 // whose head block's second word links the next batch instead; the second block's depth tells the
@@ -19,6 +22,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -56,13 +60,13 @@ constinit AllocCache no_alloc_cache = make_no_alloc_cache();
 namespace {
 
 constexpr size_t kChunkBytes = 256 * 1024;
-constexpr int kCarveBlocks = 64;  // blocks carved per refill, so one class does not take a chunk
 constexpr size_t kRegionBytes = 2 * 1024 * 1024;  // a huge page
 constexpr size_t kMallocChunks = kRegionBytes / kChunkBytes;
 
 struct SharedPool {
     std::mutex lock;
-    void* batches[kSmallClasses] = {};
+    // Written under the lock; read without it to see at once that a class has none.
+    std::atomic<void*> batches[kSmallClasses] = {};
     void* spare_areas = nullptr;  // unused tails of chunks: [0] next area, [1] end of this one
     std::vector<void*> chunks;    // every chunk from malloc, so leak checkers see them as reachable
     char* region_next = nullptr;  // the chunks not yet given out of the current huge-page region
@@ -84,8 +88,8 @@ void* system_alloc(size_t size) {
 
 // Puts the non-empty list `head` into the pool as one batch. Caller holds the lock.
 void push_batch(SharedPool& sp, size_t cls, FreeBlock* head) {
-    word1(head) = sp.batches[cls];
-    sp.batches[cls] = head;
+    word1(head) = sp.batches[cls].load(std::memory_order_relaxed);
+    sp.batches[cls].store(head, std::memory_order_relaxed);
 }
 
 // Gives the thread's list of class `cls` to the pool, if it holds anything. Caller holds the lock.
@@ -108,10 +112,11 @@ void free_medium_list(AllocCache& c, size_t cls) {
 // Takes one batch of class `cls` from the pool into the thread's empty list.
 bool take_batch(ThreadState* ts, size_t cls) {
     SharedPool& sp = pool();
+    if (sp.batches[cls].load(std::memory_order_relaxed) == nullptr) return false;
     std::lock_guard<std::mutex> g(sp.lock);
-    auto* head = static_cast<FreeBlock*>(sp.batches[cls]);
+    auto* head = static_cast<FreeBlock*>(sp.batches[cls].load(std::memory_order_relaxed));
     if (head == nullptr) return false;
-    sp.batches[cls] = word1(head);
+    sp.batches[cls].store(word1(head), std::memory_order_relaxed);
     head->depth = head->next->depth + 1;
     ts->cache.free[cls] = head;
     return true;
@@ -169,21 +174,15 @@ void new_area(ThreadState* ts, size_t block) {
     ts->bump_end = chunk + kChunkBytes;
 }
 
-// Puts new blocks of class `cls` on the thread's empty free list (never reached when every block
-// comes from malloc, in sanitizer builds).
-void refill(ThreadState* ts, size_t cls) {
-    if (take_batch(ts, cls)) return;
-    size_t block = cls * kAllocGranule;
+// A fresh block of small class `cls`, the next one of the thread's carving area (never reached when
+// every block comes from malloc, in sanitizer builds).
+void* carve(ThreadState* ts, size_t cls) {
+    const size_t block = cls * kAllocGranule;
     if (size_t(ts->bump_end - ts->bump) < block) new_area(ts, block);
-    FreeBlock* head = &empty_free_list;
-    for (int n = 0; n < kCarveBlocks && size_t(ts->bump_end - ts->bump) >= block; ++n) {
-        auto* b = reinterpret_cast<FreeBlock*>(ts->bump);
-        ts->bump += block;
-        b->next = head;
-        b->depth = head->depth + 1;
-        head = b;
-    }
-    ts->cache.free[cls] = head;
+    void* b = ts->bump;
+    ts->bump += block;
+    ts->cache.allocated_bytes += block;
+    return b;
 }
 
 // What a new block of `bytes` asks of malloc. Blocks of one class come from it one after another,
@@ -226,8 +225,9 @@ void* allocate_slow(size_t size) {
         return system_alloc(size);
     }
     if (cls >= kSmallClasses) return take_block(ts->cache, cls);
-    if (ts->cache.free[cls]->next == nullptr) refill(ts, cls);
-    return allocate_bytes(size);
+    // The list is empty, unless the thread was not set up when the inline path read it.
+    if (ts->cache.free[cls]->next != nullptr || take_batch(ts, cls)) return allocate_bytes(size);
+    return carve(ts, cls);
 }
 
 // Large blocks, which take no inline path, and blocks of the system allocator.

@@ -395,6 +395,51 @@ TEST(Alloc, LargeBlocksMadeInARowSitAtDifferentPageOffsets) {
     }
 }
 
+// Fresh blocks of every small class lie one after another in the order they are asked for, so a
+// list's cells sit right after their boxes and a walk along it reads memory in one direction; the
+// list freed and built again gets the same blocks in the same order. The thread is fresh and its
+// objects are of sizes no other test here frees thousands of, so the shared pool holds none of
+// their blocks and every block is new memory.
+TEST(Alloc, FreshBlocksLieInTheOrderAskedForAndComeBackInIt) {
+#ifdef RTS_SANITIZED
+    GTEST_SKIP() << "sanitizer builds allocate with malloc";
+#endif
+    constexpr int kCells = 2000;
+    constexpr size_t kBoxBytes = 208;  // no references and 25 words: a block of its size exactly
+    auto build = [] {
+        Value list = nil.value();
+        for (int i = 0; i < kCells; ++i) {
+            const uint64_t words[25] = {static_cast<uint64_t>(i)};
+            Value boxed = rts::con_words(0, words);
+            const uint64_t cell_words[30] = {};
+            list = rts::con_words(1, cell_words, std::move(boxed), std::move(list));
+        }
+        return list;
+    };
+    auto cells_of = [](const Value& list) {
+        std::vector<const rts::Object*> cells;
+        for (const rts::Object* c = list.get(); c->tag == 1;
+             c = rts::con_slots(const_cast<rts::Object*>(c))[1].ref)
+            cells.push_back(c);
+        return cells;
+    };
+    std::thread([&] {
+        Value list = build();
+        const std::vector<const rts::Object*> first = cells_of(list);
+        ASSERT_EQ(first.size(), size_t(kCells));
+        int apart = 0;  // a cell whose box ended a chunk is the next chunk's first block
+        for (const rts::Object* c : first) {
+            const auto* boxed =
+                reinterpret_cast<const char*>(rts::con_slots(const_cast<rts::Object*>(c))[0].ref);
+            apart += reinterpret_cast<const char*>(c) != boxed + kBoxBytes;
+        }
+        EXPECT_LE(apart, kCells / 100);
+        list = Value();
+        list = build();
+        EXPECT_EQ(cells_of(list), first);
+    }).join();
+}
+
 // Blocks freed on one thread are reused by others instead of piling up: a producer thread
 // allocates, the main thread frees, over and over. Without the shared pool the memory would grow
 // with every round.
