@@ -63,10 +63,12 @@ constexpr size_t kChunkBytes = 256 * 1024;
 constexpr size_t kRegionBytes = 2 * 1024 * 1024;  // a huge page
 constexpr size_t kMallocChunks = kRegionBytes / kChunkBytes;
 
+// The pool's batches, a list of them per small class: written under the pool's lock, read without
+// it to see at once that a class has none.
+constinit std::atomic<void*> pool_batches[kSmallClasses] = {};
+
 struct SharedPool {
     std::mutex lock;
-    // Written under the lock; read without it to see at once that a class has none.
-    std::atomic<void*> batches[kSmallClasses] = {};
     void* spare_areas = nullptr;  // unused tails of chunks: [0] next area, [1] end of this one
     std::vector<void*> chunks;    // every chunk from malloc, so leak checkers see them as reachable
     char* region_next = nullptr;  // the chunks not yet given out of the current huge-page region
@@ -87,15 +89,15 @@ void* system_alloc(size_t size) {
 }
 
 // Puts the non-empty list `head` into the pool as one batch. Caller holds the lock.
-void push_batch(SharedPool& sp, size_t cls, FreeBlock* head) {
-    word1(head) = sp.batches[cls].load(std::memory_order_relaxed);
-    sp.batches[cls].store(head, std::memory_order_relaxed);
+void push_batch(size_t cls, FreeBlock* head) {
+    word1(head) = pool_batches[cls].load(std::memory_order_relaxed);
+    pool_batches[cls].store(head, std::memory_order_relaxed);
 }
 
 // Gives the thread's list of class `cls` to the pool, if it holds anything. Caller holds the lock.
 void give_list_to_pool(SharedPool& sp, AllocCache& c, size_t cls) {
     if (c.free[cls]->depth == 0) return;
-    push_batch(sp, cls, c.free[cls]);
+    push_batch(cls, c.free[cls]);
     c.free[cls] = &empty_free_list;
 }
 
@@ -111,12 +113,12 @@ void free_medium_list(AllocCache& c, size_t cls) {
 
 // Takes one batch of class `cls` from the pool into the thread's empty list.
 bool take_batch(ThreadState* ts, size_t cls) {
+    if (pool_batches[cls].load(std::memory_order_relaxed) == nullptr) return false;
     SharedPool& sp = pool();
-    if (sp.batches[cls].load(std::memory_order_relaxed) == nullptr) return false;
     std::lock_guard<std::mutex> g(sp.lock);
-    auto* head = static_cast<FreeBlock*>(sp.batches[cls].load(std::memory_order_relaxed));
+    auto* head = static_cast<FreeBlock*>(pool_batches[cls].load(std::memory_order_relaxed));
     if (head == nullptr) return false;
-    sp.batches[cls].store(word1(head), std::memory_order_relaxed);
+    pool_batches[cls].store(word1(head), std::memory_order_relaxed);
     head->depth = head->next->depth + 1;
     ts->cache.free[cls] = head;
     return true;
@@ -174,15 +176,20 @@ void new_area(ThreadState* ts, size_t block) {
     ts->bump_end = chunk + kChunkBytes;
 }
 
+// Takes the next `block` bytes of the thread's carving area, which has room for them.
+RTS_INLINE void* bump(ThreadState* ts, size_t block) {
+    void* b = ts->bump;
+    ts->bump += block;
+    ts->cache.allocated_bytes += block;
+    return b;
+}
+
 // A fresh block of small class `cls`, the next one of the thread's carving area (never reached when
 // every block comes from malloc, in sanitizer builds).
 void* carve(ThreadState* ts, size_t cls) {
     const size_t block = cls * kAllocGranule;
     if (size_t(ts->bump_end - ts->bump) < block) new_area(ts, block);
-    void* b = ts->bump;
-    ts->bump += block;
-    ts->cache.allocated_bytes += block;
-    return b;
+    return bump(ts, block);
 }
 
 // What a new block of `bytes` asks of malloc. Blocks of one class come from it one after another,
@@ -213,9 +220,8 @@ RTS_INLINE void give_back(AllocCache& c, void* p, size_t size) {
         std::free(p);
 }
 
-}  // namespace
-
-void* allocate_slow(size_t size) {
+// allocate_slow apart from its commonest case.
+__attribute__((noinline)) void* allocate_general(size_t size) {
     ThreadState* ts = thread_state();
     async_safe_point(ts);
     if (size == 0) size = 1;
@@ -228,6 +234,23 @@ void* allocate_slow(size_t size) {
     // The list is empty, unless the thread was not set up when the inline path read it.
     if (ts->cache.free[cls]->next != nullptr || take_batch(ts, cls)) return allocate_bytes(size);
     return carve(ts, cls);
+}
+
+}  // namespace
+
+// A small block for a thread whose list of its class ran dry, while the pool has none of it
+// either: fresh memory, as long as the carving area has room. Most calls are that one and it takes
+// a few instructions, so it comes first, without the set-up of the others.
+void* allocate_slow(size_t size) {
+    ThreadState* ts = tls_thread;
+    const size_t cls = block_class(size);
+    if (RTS_LIKELY(ts != nullptr) && cls - 1 < kSmallClasses - 1 &&
+        !ts->async_pending.load(std::memory_order_relaxed) &&
+        pool_batches[cls].load(std::memory_order_relaxed) == nullptr) {
+        const size_t block = cls * kAllocGranule;
+        if (RTS_LIKELY(size_t(ts->bump_end - ts->bump) >= block)) return bump(ts, block);
+    }
+    return allocate_general(size);
 }
 
 // Large blocks, which take no inline path, and blocks of the system allocator.
