@@ -29,8 +29,8 @@ namespace {
 using rts::Value;
 using Clock = std::chrono::steady_clock;
 
-constinit const rts::StaticNullary nil{0};
 constexpr uint8_t kNilTag = 0, kConsTag = 1;
+constinit const rts::StaticNullary nil{kNilTag};
 
 // What one process measured, in nanoseconds per element and KiB.
 struct Figures {
@@ -78,10 +78,8 @@ struct RuntimeList {
     void release() { list = Value(); }
     int64_t sum() const {
         int64_t total = 0;
-        for (const rts::Object* c = list.get(); c->tag == kConsTag;
-             c = rts::con_slots(const_cast<rts::Object*>(c))[1].ref)
-            total += static_cast<int64_t>(
-                rts::con_slots(rts::con_slots(const_cast<rts::Object*>(c))[0].ref)[0].word);
+        for (const Value* c = &list; rts::tag_of(*c) == kConsTag; c = &rts::field(*c, 1))
+            total += rts::int_word(rts::field(*c, 0), 0);
         return total;
     }
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "RuntimeTest.h"
@@ -416,27 +417,24 @@ TEST(Alloc, FreshBlocksLieInTheOrderAskedForAndComeBackInIt) {
         }
         return list;
     };
-    auto cells_of = [](const Value& list) {
-        std::vector<const rts::Object*> cells;
-        for (const rts::Object* c = list.get(); c->tag == 1;
-             c = rts::con_slots(const_cast<rts::Object*>(c))[1].ref)
-            cells.push_back(c);
-        return cells;
+    // The blocks of the list's cells and of their boxes, from its head.
+    auto blocks_of = [](const Value& list) {
+        std::vector<std::pair<const char*, const char*>> blocks;
+        for (const Value* c = &list; rts::tag_of(*c) == 1; c = &rts::field(*c, 1))
+            blocks.emplace_back(reinterpret_cast<const char*>(c->get()),
+                                reinterpret_cast<const char*>(rts::field(*c, 0).get()));
+        return blocks;
     };
     std::thread([&] {
         Value list = build();
-        const std::vector<const rts::Object*> first = cells_of(list);
+        const auto first = blocks_of(list);
         ASSERT_EQ(first.size(), size_t(kCells));
         int apart = 0;  // a cell whose box ended a chunk is the next chunk's first block
-        for (const rts::Object* c : first) {
-            const auto* boxed =
-                reinterpret_cast<const char*>(rts::con_slots(const_cast<rts::Object*>(c))[0].ref);
-            apart += reinterpret_cast<const char*>(c) != boxed + kBoxBytes;
-        }
+        for (const auto& [cell, boxed] : first) apart += cell != boxed + kBoxBytes;
         EXPECT_LE(apart, kCells / 100);
         list = Value();
         list = build();
-        EXPECT_EQ(cells_of(list), first);
+        EXPECT_EQ(blocks_of(list), first);
     }).join();
 }
 
