@@ -95,7 +95,7 @@ void push_batch(size_t cls, FreeBlock* head) {
 }
 
 // Gives the thread's list of class `cls` to the pool, if it holds anything. Caller holds the lock.
-void give_list_to_pool(SharedPool& sp, AllocCache& c, size_t cls) {
+void give_list_to_pool(AllocCache& c, size_t cls) {
     if (c.free[cls]->depth == 0) return;
     push_batch(cls, c.free[cls]);
     c.free[cls] = &empty_free_list;
@@ -266,7 +266,7 @@ void push_to_full_list_cold(size_t cls, void* p) {
     {
         SharedPool& sp = pool();
         std::lock_guard<std::mutex> g(sp.lock);
-        give_list_to_pool(sp, c, cls);
+        give_list_to_pool(c, cls);
     }
     push_if_room(&c, cls, p);
 }
@@ -275,7 +275,7 @@ void flush_alloc_cache(ThreadState* ts) {
     for (size_t cls = kSmallClasses; cls < kFreeLists; ++cls) free_medium_list(ts->cache, cls);
     SharedPool& sp = pool();
     std::lock_guard<std::mutex> g(sp.lock);
-    for (size_t cls = 1; cls < kSmallClasses; ++cls) give_list_to_pool(sp, ts->cache, cls);
+    for (size_t cls = 1; cls < kSmallClasses; ++cls) give_list_to_pool(ts->cache, cls);
     if (size_t(ts->bump_end - ts->bump) >= kAllocGranule) {
         word0(ts->bump) = sp.spare_areas;
         word1(ts->bump) = ts->bump_end;
