@@ -26,20 +26,16 @@ namespace {
 
 struct FieldInfo {
     std::string name;  // empty for a positional field
-    Rep rep;
-    bool ref;     // stored as a reference (else as a word)
-    size_t slot;  // index among the references or among the words
     Forms type;
 };
 
 struct ConInfo {
-    uint8_t tag = 0;
     std::string name;
     Lex::Token nameToken;  // the lexeme that the name reads as
     int infix = -1;
     bool record = false;
     bool lazy = true;  // every field a lazy reference: built at once when read
-    uint8_t nrefs = 0, nwords = 0;
+    Layout layout;
     std::vector<FieldInfo> fields;
     Value nullary;  // the one value of a constructor without fields
 };
@@ -71,18 +67,18 @@ std::shared_ptr<const Table> makeTable(std::vector<Con> cons) {
     for (size_t t = 0; t < cons.size(); ++t) {
         Con& c = cons[t];
         ConInfo info;
-        info.tag = static_cast<uint8_t>(t);
         info.name = c.name;
         info.nameToken = tokenOfName(c.name);
         info.infix = c.infix;
+        std::vector<Rep> reps;
         for (Field& f : c.fields) {
-            bool ref = f.rep == Rep::Boxed || f.rep == Rep::Strict;
-            size_t slot = ref ? info.nrefs++ : info.nwords++;
+            reps.push_back(f.rep);
             info.lazy = info.lazy && f.rep == Rep::Boxed;
             info.record = f.name != nullptr;
-            info.fields.push_back({f.name ? f.name : "", f.rep, ref, slot, repForms(f.rep, f.type)});
+            info.fields.push_back({f.name ? f.name : "", repForms(f.rep, f.type)});
         }
-        if (c.fields.empty()) info.nullary = rts::con(info.tag);
+        info.layout = layoutOf(static_cast<uint8_t>(t), reps);
+        if (c.fields.empty()) info.nullary = rts::con(info.layout.tag);
         table->push_back(std::move(info));
     }
     return table;
@@ -91,11 +87,11 @@ std::shared_ptr<const Table> makeTable(std::vector<Con> cons) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-// Field f of the evaluated value v at precedence fd in front of t, written when reached.
-Value fieldText(const FieldInfo& f, const Value& v, int64_t fd, Value t) {
-    Value x = f.ref ? rts::field(v, f.slot) : rts::con_word(0, rts::word(v, f.slot));  // words as their boxes
-    return rts::delay(
-        [d = f.type.show, fd, x, t]() { return rts::apply(Show::showsPrec(d), Show::precBox(fd), x, t); });
+// Field i of the evaluated value v at precedence fd in front of t, written when reached.
+Value fieldText(const ConInfo& c, size_t i, const Value& v, int64_t fd, Value t) {
+    return rts::delay([d = c.fields[i].type.show, fd, x = fieldOf(c.layout, v, i), t]() {
+        return rts::apply(Show::showsPrec(d), Show::precBox(fd), x, t);
+    });
 }
 
 inline Value consChar(uint32_t c, Value s) { return Cons(List::boxChar(c), std::move(s)); }
@@ -107,9 +103,9 @@ Value showsCon(const Table& table, int64_t d, const Value& x, Value s) {
     if (c.infix >= 0 && c.fields.size() == 2) {
         bool paren = d > c.infix;
         Value t = paren ? consChar(')', std::move(s)) : std::move(s);
-        t = fieldText(c.fields[1], v, c.infix + 1, std::move(t));
+        t = fieldText(c, 1, v, c.infix + 1, std::move(t));
         t = consChar(' ', prependBytes(c.name, consChar(' ', std::move(t))));
-        t = fieldText(c.fields[0], v, c.infix + 1, std::move(t));
+        t = fieldText(c, 0, v, c.infix + 1, std::move(t));
         return paren ? consChar('(', std::move(t)) : t;
     }
     bool paren = d >= 11;
@@ -117,14 +113,13 @@ Value showsCon(const Table& table, int64_t d, const Value& x, Value s) {
     if (c.record) {
         t = consChar('}', std::move(t));
         for (size_t i = c.fields.size(); i-- > 0;) {
-            t = prependBytes(" = ", fieldText(c.fields[i], v, 0, std::move(t)));
+            t = prependBytes(" = ", fieldText(c, i, v, 0, std::move(t)));
             t = prependBytes(c.fields[i].name, std::move(t));
             if (i > 0) t = prependBytes(", ", std::move(t));
         }
         t = prependBytes(" {", std::move(t));
     } else {
-        for (size_t i = c.fields.size(); i-- > 0;)
-            t = consChar(' ', fieldText(c.fields[i], v, 11, std::move(t)));
+        for (size_t i = c.fields.size(); i-- > 0;) t = consChar(' ', fieldText(c, i, v, 11, std::move(t)));
     }
     t = prependBytes(c.name, std::move(t));
     return paren ? consChar('(', std::move(t)) : t;
@@ -137,25 +132,9 @@ Value showsCon(const Table& table, int64_t d, const Value& x, Value s) {
 // field is lazy, else suspended, so that evaluating strict and unboxed fields waits until the
 // value is used.
 Value build(const std::shared_ptr<const Table>& table, const ConInfo& c, std::vector<Value>& values) {
-    auto make = [table, tag = c.tag, nrefs = c.nrefs, nwords = c.nwords,
-                 fields = &c.fields](std::vector<Value>& vs) {
-        rts::Object* o = rts::alloc_con(tag, nrefs, nwords);
-        rts::Slot* slots = rts::con_slots(o);
-        for (uint8_t i = 0; i < nrefs; ++i) slots[i].ref = nullptr;
-        Value obj = Value::adopt(o);  // frees the fields set so far if a field fails
-        for (size_t i = 0; i < fields->size(); ++i) {
-            const FieldInfo& f = (*fields)[i];
-            if (!f.ref)
-                slots[nrefs + f.slot].word = rts::word(force(vs[i]), 0);
-            else if (f.rep == Rep::Strict)
-                slots[f.slot].ref = Value(force(vs[i])).detach();
-            else
-                slots[f.slot].ref = vs[i].detach();
-        }
-        return obj;
-    };
-    if (c.lazy) return make(values);
-    return rts::delay([make, vs = std::move(values)]() mutable { return make(vs); });
+    if (c.lazy) return construct(c.layout, values);
+    return rts::delay(
+        [table, layout = &c.layout, vs = std::move(values)]() mutable { return construct(*layout, vs); });
 }
 
 std::vector<Read::Step> fieldSteps(const ConInfo& c) {
@@ -185,7 +164,7 @@ struct Reader {
             if (c.fields.empty()) {
                 out.push_back({c.nullary, rest});
             } else if (d <= (c.record ? 11 : 10)) {
-                Read::sequence(steps[c.tag], rest, [&](std::vector<Value>& vs, Value after) {
+                Read::sequence(steps[c.layout.tag], rest, [&](std::vector<Value>& vs, Value after) {
                     out.push_back({build(table, c, vs), std::move(after)});
                 });
             }
@@ -221,6 +200,41 @@ Parser readerOf(std::shared_ptr<const Table> table) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Object layout
+
+Layout layoutOf(uint8_t tag, const std::vector<Rep>& fields) {
+    Layout layout;
+    layout.tag = tag;
+    for (Rep rep : fields) {
+        bool ref = rep == Rep::Boxed || rep == Rep::Strict;
+        layout.places.push_back({rep, ref, ref ? layout.nrefs++ : layout.nwords++});
+    }
+    return layout;
+}
+
+Value fieldOf(const Layout& layout, const Value& v, size_t i) {
+    const Layout::Place& p = layout.places[i];
+    return p.ref ? rts::field(v, p.slot) : rts::con_word(0, rts::word(v, p.slot));
+}
+
+Value construct(const Layout& layout, std::vector<Value>& values) {
+    rts::Object* o = rts::alloc_con(layout.tag, layout.nrefs, layout.nwords);
+    rts::Slot* slots = rts::con_slots(o);
+    for (uint8_t i = 0; i < layout.nrefs; ++i) slots[i].ref = nullptr;
+    Value obj = Value::adopt(o);  // frees the fields set so far if a field fails
+    for (size_t i = 0; i < layout.places.size(); ++i) {
+        const Layout::Place& p = layout.places[i];
+        if (!p.ref)
+            slots[layout.nrefs + p.slot].word = rts::word(force(values[i]), 0);
+        else if (p.rep == Rep::Strict)
+            slots[p.slot].ref = Value(force(values[i])).detach();
+        else
+            slots[p.slot].ref = values[i].detach();
+    }
+    return obj;
+}
 
 Value deriveShow(std::vector<Con> cons) {
     std::shared_ptr<const Table> table = makeTable(std::move(cons));

@@ -64,6 +64,26 @@ struct Field {
     Rep rep;
 };
 
+// Where the fields of a constructor lie in its object: references first, then words, each in
+// declaration order. Shared by every mechanism that derives code from a type's declaration.
+struct Layout {
+    struct Place {
+        Rep rep;
+        bool ref;      // stored as a reference (else as a word)
+        uint8_t slot;  // index among the references or among the words
+    };
+    uint8_t tag = 0;
+    uint8_t nrefs = 0, nwords = 0;
+    std::vector<Place> places;  // one per field, in declaration order
+};
+Layout layoutOf(uint8_t tag, const std::vector<Rep>& fields);
+// Field i of an evaluated constructor of the layout: a reference as stored, a word in its box
+// (`I#`, `W#`, `C#`, `D#`, `F#`).
+Value fieldOf(const Layout& layout, const Value& v, size_t i);
+// The constructor of the layout from one value per field, in declaration order: strict fields
+// evaluated and words unboxed in that order, lazy fields stored as given (the values are consumed).
+Value construct(const Layout& layout, std::vector<Value>& values);
+
 struct Con {
     std::string name;
     std::vector<Field> fields = {};
