@@ -90,4 +90,8 @@ Value rnfDocUnit(const Value& d) { return A::rnfDoc(Control::DeepSeq::inst_NFDat
 }  // namespace
 constinit const rts::StaticFun inst_NFData_Doc_closure{rts::static_fun_info<&rnfDocUnit>};
 
+VUX_DERIVE_GENERIC(
+    Doc,
+    {"Doc", "Text.PrettyPrint.Drovane", VUX_PACKAGE_ID, true, {{"Doc", {VUX::Internal::Generics::lazy()}}}})
+
 }  // namespace vux::Text::PrettyPrint::Drovane

@@ -90,4 +90,14 @@ extern const rts::StaticFun txtPrinter_closure;
 // The NFData record is its rnf: the whole tree, unit annotations included.
 VUX_STATIC_INSTANCE(inst_NFData_Doc, VUX::Record::Operation);
 
+// Generic representation of `newtype Doc = Doc (Annotated.Doc ())`: the annotated document itself.
+// TextDetails, Mode and Style are the annotated module's.
+VUX_DECLARE_GENERIC(Doc);
+using A::inst_Generic_Mode;
+using A::inst_Generic_Style;
+using A::inst_Generic_TextDetails;
+using A::meta_Mode;
+using A::meta_Style;
+using A::meta_TextDetails;
+
 }  // namespace vux::Text::PrettyPrint::Drovane

@@ -12,6 +12,7 @@
 
 #include "VUX/Classes.h"
 #include "VUX/Internal/Base.h"
+#include "VUX/Internal/Generics.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Record.h"
 #include "VUX/Types.h"
@@ -157,6 +158,18 @@ Value inst_NFData_Doc(const Value& dNFData);
 VUX_STATIC_INSTANCE(inst_Functor_Doc, VUX::Internal::Base::C_Functor_class);
 VUX_STATIC_INSTANCE(inst_Functor_AnnotDetails, VUX::Internal::Base::C_Functor_class);
 VUX_STATIC_INSTANCE(inst_Functor_Span, VUX::Internal::Base::C_Functor_class);
+
+// Generic representations (records of class `Generic`) and their metadata, as declared:
+//   data TextDetails = Chr {-# UNPACK #-} !Char | Str String | PStr String
+//   data Doc a = Empty | NilAbove (Doc a) | TextBeside !(AnnotDetails a) (Doc a)
+//              | Nest {-# UNPACK #-} !Int (Doc a) | Union (Doc a) (Doc a) | NoDoc
+//              | Beside (Doc a) Bool (Doc a) | Above (Doc a) Bool (Doc a)
+//   data Mode = PageMode | ZigZagMode | LeftMode | OneLineMode
+//   data Style = Style { mode :: Mode, lineLength :: Int, ribbonsPerLine :: Float }
+VUX_DECLARE_GENERIC(TextDetails);
+VUX_DECLARE_GENERIC(Doc);
+VUX_DECLARE_GENERIC(Mode);
+VUX_DECLARE_GENERIC(Style);
 
 // ---------------------------------------------------------------------------------------------
 // Construction

@@ -5,6 +5,7 @@
 #include "VUX/Internal/Base.h"
 #include "VUX/Internal/Derived.h"
 #include "VUX/Internal/Float.h"
+#include "VUX/Internal/Generics.h"
 #include "VUX/Internal/Num.h"
 #include "VUX/Internal/Real.h"
 #include "VUX/Internal/Show.h"
@@ -165,5 +166,42 @@ constinit const VUX::Record::Static<VUX::Internal::Base::C_Functor_class> inst_F
     fn<&fmapAnnotDetails>, fn<&replaceAnnotDetails>};
 constinit const VUX::Record::Static<VUX::Internal::Base::C_Functor_class> inst_Functor_Span_closure{
     fn<&fmapSpan>, fn<&replaceSpan>};
+
+// ---------------------------------------------------------------------------------------------
+// Generic representations
+
+namespace Generics = VUX::Internal::Generics;
+using Generics::lazy;
+using Generics::strict;
+using Generics::unpacked;
+
+VUX_DERIVE_GENERIC(TextDetails,
+                   {"TextDetails",
+                    "Text.PrettyPrint.Annotated.Drovane",
+                    VUX_PACKAGE_ID,
+                    false,
+                    {{"Chr", {unpacked(Derived::Rep::Char)}}, {"Str", {lazy()}}, {"PStr", {lazy()}}}})
+VUX_DERIVE_GENERIC(Doc, {"Doc",
+                         "Text.PrettyPrint.Annotated.Drovane",
+                         VUX_PACKAGE_ID,
+                         false,
+                         {{"Empty"},
+                          {"NilAbove", {lazy()}},
+                          {"TextBeside", {strict(), lazy()}},
+                          {"Nest", {unpacked(Derived::Rep::Int), lazy()}},
+                          {"Union", {lazy(), lazy()}},
+                          {"NoDoc"},
+                          {"Beside", {lazy(), lazy(), lazy()}},
+                          {"Above", {lazy(), lazy(), lazy()}}}})
+VUX_DERIVE_GENERIC(Mode, {"Mode",
+                          "Text.PrettyPrint.Annotated.Drovane",
+                          VUX_PACKAGE_ID,
+                          false,
+                          {{"PageMode"}, {"ZigZagMode"}, {"LeftMode"}, {"OneLineMode"}}})
+VUX_DERIVE_GENERIC(Style, {"Style",
+                           "Text.PrettyPrint.Annotated.Drovane",
+                           VUX_PACKAGE_ID,
+                           false,
+                           {{"Style", {lazy("mode"), lazy("lineLength"), lazy("ribbonsPerLine")}}}})
 
 }  // namespace vux::Text::PrettyPrint::Annotated::Drovane
