@@ -76,6 +76,19 @@ VUX_DERIVE_TEXT_FORMS(TixModule,
 VUX_DERIVE_TEXT_FORMS(Tix, {"Tix", {Derived::listOf(forms_TixModule())}})
 
 // ---------------------------------------------------------------------------------------------
+// Generic representations
+
+namespace Generics = VUX::Internal::Generics;
+
+VUX_DERIVE_GENERIC(Tix, {"Tix", "Trace.Cover.Tix", VUX_PACKAGE_ID, false, {{"Tix", {Generics::lazy()}}}})
+VUX_DERIVE_GENERIC(TixModule, {"TixModule",
+                               "Trace.Cover.Tix",
+                               VUX_PACKAGE_ID,
+                               false,
+                               {{"TixModule",
+                                 {Generics::lazy(), Generics::lazy(), Generics::lazy(), Generics::lazy()}}}})
+
+// ---------------------------------------------------------------------------------------------
 // Deep evaluation
 
 namespace {

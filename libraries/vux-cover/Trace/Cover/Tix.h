@@ -12,6 +12,7 @@
 
 #include "VUX/Classes.h"
 #include "VUX/Internal/Derived.h"
+#include "VUX/Internal/Generics.h"
 #include "VUX/Record.h"
 #include "rts/rts.h"
 
@@ -37,6 +38,9 @@ VUX_DECLARE_TEXT_FORMS(Tix);
 VUX_DECLARE_TEXT_FORMS(TixModule);
 VUX_STATIC_INSTANCE(inst_NFData_Tix, VUX::Record::Operation);
 VUX_STATIC_INSTANCE(inst_NFData_TixModule, VUX::Record::Operation);
+// Generic representations: Tix is its module list, TixModule the product of its four fields.
+VUX_DECLARE_GENERIC(Tix);
+VUX_DECLARE_GENERIC(TixModule);
 
 // `getTixFileName path`: the path with its last extension, if any, replaced by "tix".
 Value getTixFileName(const Value& path);

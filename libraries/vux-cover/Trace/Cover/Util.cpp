@@ -275,6 +275,9 @@ RTS_CONSTANT(inst_Read_Hash_closure) {
 }
 Value inst_Read_Hash() { return inst_Read_Hash_closure.value(); }
 
+VUX_DERIVE_GENERIC(
+    Hash, {"Hash", "Trace.Cover.Util", VUX_PACKAGE_ID, true, {{"Hash", {VUX::Internal::Generics::lazy()}}}})
+
 Value toHash(const Value& dCoverHash, const Value& x) { return rts::apply(dCoverHash, x); }
 uint32_t hashOf(const Value& dCoverHash, const Value& x) { return hashWord(toHash(dCoverHash, x)); }
 

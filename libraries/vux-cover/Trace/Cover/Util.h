@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "VUX/Classes.h"
+#include "VUX/Internal/Generics.h"
 #include "VUX/Internal/Num.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Record.h"
@@ -70,6 +71,8 @@ VUX_STATIC_INSTANCE(inst_Show_Hash, VUX::Internal::Show::C_Show_class);
 VUX_STATIC_INSTANCE(inst_NFData_Hash, VUX::Record::Operation);
 extern rts::Constant inst_Read_Hash_closure;
 Value inst_Read_Hash();
+// The generic representation of a hash is its word: `from` and `to` give their argument.
+VUX_DECLARE_GENERIC(Hash);
 
 // `toHash d x` through an instance of CoverHash.
 Value toHash(const Value& dCoverHash, const Value& x);
