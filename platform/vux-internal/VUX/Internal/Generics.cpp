@@ -54,6 +54,7 @@ struct Table {
     std::string name;
     bool newtype = false;
     std::vector<Layout> constructors;
+    std::vector<Value> nullary;  // the one value of each constructor without fields, built once
 };
 
 [[noreturn]] void wrongShape(const Table& table, const char* what) {
@@ -128,7 +129,7 @@ Value to(const Table& table, const Value& r) {
     const Layout& layout = table.constructors[first];
     std::vector<Value> values;
     fields(table, sum, layout.places.size(), values);
-    return Derived::construct(layout, values);
+    return layout.places.empty() ? table.nullary[first] : Derived::construct(layout, values);
 }
 
 std::shared_ptr<const Table> makeTable(const DataDecl& decl) {
@@ -139,6 +140,7 @@ std::shared_ptr<const Table> makeTable(const DataDecl& decl) {
         std::vector<Rep> reps;
         for (const FieldDecl& f : decl.constructors[t].fields) reps.push_back(f.rep);
         table->constructors.push_back(Derived::layoutOf(static_cast<uint8_t>(t), reps));
+        table->nullary.push_back(reps.empty() ? rts::con(static_cast<uint8_t>(t)) : Value());
     }
     return table;
 }
