@@ -6,6 +6,7 @@
 #include "VUX/Internal/List.h"
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace vux::testing {
@@ -33,6 +34,30 @@ Value counting(const Counter& counter, Value result) {
         ++*runs;
         return result;
     });
+}
+
+namespace {
+// A field of /proc/self/status given in kB ("VmRSS:", "VmHWM:"), in bytes.
+size_t statusBytes(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) throw std::runtime_error("cannot read /proc/self/status");
+    char line[256];
+    size_t kb = 0;
+    size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kb = std::strtoull(line + n, nullptr, 10);
+    std::fclose(f);
+    return kb * 1024;
+}
+}  // namespace
+
+size_t resident_now() { return statusBytes("VmRSS:"); }
+size_t resident_peak() { return statusBytes("VmHWM:"); }
+void reset_resident_peak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    bool reset = f != nullptr && std::fputs("5", f) >= 0;
+    if (f != nullptr && std::fclose(f) != 0) reset = false;
+    if (!reset) throw std::runtime_error("cannot reset the peak resident size");
 }
 
 Value str(const std::string& s) { return List::fromBytes(s); }

@@ -53,6 +53,20 @@ std::vector<int64_t> int_values(const Value& list);
 // the runtime has not seen it when `body` starts), and waits for it. `body` must not throw.
 void run_on_new_pthread(const std::function<void()>& body, size_t stack_bytes);
 
+// How far the process's peak resident size rose above its resident size at the start while
+// `work` ran, in bytes. The peak is reset first, so what ran before does not hide it.
+size_t resident_now();
+size_t resident_peak();
+void reset_resident_peak();
+template <class F>
+size_t peak_growth(F&& work) {
+    reset_resident_peak();
+    size_t before = resident_now();
+    work();
+    size_t peak = resident_peak();
+    return peak > before ? peak - before : 0;
+}
+
 // A fresh directory under /tmp, removed with everything in it when the object goes.
 class TempDirectory {
   public:
