@@ -134,7 +134,13 @@ Value getTixFileName(const Value& path) {
 
 Value writeTix(Value path, Value tix) {
     VUX_FUNCTION;
-    return Util::writeFileUtf8(std::move(path), VUX::Internal::Show::show(inst_Show_Tix(), tix));
+    // The text is made afresh by each run and handed over whole to the writer, which lets its
+    // characters go once written: a large Tix's text is never held.
+    return io([path = std::move(path), tix = std::move(tix)] {
+        Value text = rts::delay([tix] { return VUX::Internal::Show::show(inst_Show_Tix(), tix); });
+        Util::writeFileUtf8Now(path, std::move(text));
+        return VUX::Tuple::Unit();
+    });
 }
 
 Value readTix(Value path) {

@@ -1,5 +1,6 @@
 #include "Trace/Cover/Util.h"
 
+#include <memory>
 #include <string>
 
 #include "System/Directory.h"
@@ -8,6 +9,7 @@
 #include "VUX/Internal/Encoding.h"
 #include "VUX/Internal/Err.h"
 #include "VUX/Internal/Exception.h"
+#include "VUX/Internal/Handle.h"
 #include "VUX/Internal/IO.h"
 #include "VUX/Internal/IOError.h"
 #include "VUX/Internal/List.h"
@@ -355,17 +357,26 @@ Value readFileUtf8(Value path) {
     return System::IO::withBinaryFile(std::move(path), System::IO::ReadMode(), std::move(readAll));
 }
 
+void writeFileUtf8Now(const Value& path, Value text) {
+    System::Directory::createDirectoryIfMissing(true, System::FilePath::Posix::takeDirectory(path));
+    // The bracket's action takes the text out of this slot when it runs, so that nothing but the
+    // writer holds it.
+    auto slot = std::make_shared<Value>(std::move(text));
+    Value writeAll = rts::fun<1>([slot](const Value& h) {
+        return io([h, slot] {
+            runIO(System::IO::hSetEncoding(h, VUX::Internal::Encoding::utf8()));
+            VUX::Internal::Handle::hPutChars(h, std::move(*slot));
+            return VUX::Tuple::Unit();
+        });
+    });
+    runIO(System::IO::withBinaryFile(path, System::IO::WriteMode(), std::move(writeAll)));
+}
+
 Value writeFileUtf8(Value path, Value text) {
     VUX_FUNCTION;
     return io([path = std::move(path), text = std::move(text)] {
-        System::Directory::createDirectoryIfMissing(true, System::FilePath::Posix::takeDirectory(path));
-        Value writeAll = rts::fun<1>([text](const Value& h) {
-            return io([h, text] {
-                runIO(System::IO::hSetEncoding(h, VUX::Internal::Encoding::utf8()));
-                return runIO(System::IO::hPutStr(h, text));
-            });
-        });
-        return runIO(System::IO::withBinaryFile(path, System::IO::WriteMode(), std::move(writeAll)));
+        writeFileUtf8Now(path, text);
+        return VUX::Tuple::Unit();
     });
 }
 

@@ -113,6 +113,10 @@ Value readFileUtf8(Value path);
 // `writeFileUtf8 path text`: creates the path's directory with its missing parents, then writes
 // the text as UTF-8 (no line end added), creating or truncating the file.
 Value writeFileUtf8(Value path, Value text);
+// writeFileUtf8 performed at once, consuming `text`: when the caller holds no other reference, the
+// characters already written are freed as the writing goes (an action holds its text for as long
+// as the action lives).
+void writeFileUtf8Now(const Value& path, Value text);
 
 // Type representations: the module, the span and the hash.
 extern const VUX::Types::StaticModule trModule;
