@@ -1,5 +1,8 @@
 #include "Data/ByteString.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "VUX/Internal/Err.h"
@@ -139,12 +142,44 @@ Value hGetNow(const Value& h, int64_t n, bool some) {
     return BS(std::move(bytes), 0, got);
 }
 
+namespace {
+// What the handle's file probably still holds: the size of a regular file past the descriptor's
+// offset, and room for what the handle may have buffered; a guess for anything else.
+size_t expectedRest(const Value& h) {
+    constexpr size_t kSlack = 64 * 1024;
+    int fd = VUX::Internal::Handle::handleFd(h);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return kSlack;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    return (at >= 0 && st.st_size > at ? static_cast<size_t>(st.st_size - at) : 0) + kSlack;
+}
+
+// A mutable copy of the first `used` bytes of `bytes`, in an array of `capacity` bytes.
+Value regrown(const Value& bytes, size_t used, size_t capacity) {
+    Value bigger = rts::new_byte_array_uninit(capacity);
+    std::memcpy(rts::bytes_data(bigger), rts::bytes_data(bytes), used);
+    return bigger;
+}
+}  // namespace
+
+// Reads straight into one array sized after the file, so a regular file is read with one large
+// read and never copied.
 Value hGetContentsNow(const Value& h) {
-    std::string all;
-    char buffer[32 * 1024];
-    while (size_t got = VUX::Internal::Handle::hGetBufSome(h, buffer, sizeof buffer)) all.append(buffer, got);
+    size_t capacity = expectedRest(h);
+    Value bytes = rts::new_byte_array_uninit(capacity);
+    size_t used = 0;
+    while (size_t got =
+               VUX::Internal::Handle::hGetBufSome(h, rts::bytes_data(bytes) + used, capacity - used)) {
+        used += got;
+        if (used == capacity) bytes = regrown(bytes, used, capacity *= 2);
+    }
     VUX::Internal::IO::runIO(VUX::Internal::Handle::hClose(h));
-    return fromBytes(all);
+    if (used == 0) return empty();
+    // A small or shrunk file does not keep a block sized after the guess.
+    if (used <= capacity / 2) return fromBytes({reinterpret_cast<const char*>(rts::bytes_data(bytes)), used});
+    rts::shrink_byte_array(bytes, used);
+    rts::freeze_byte_array(bytes);
+    return BS(std::move(bytes), 0, used);
 }
 
 void hPutNow(const Value& h, const Value& bs) {
