@@ -449,14 +449,28 @@ Value zip(Value xs, Value ys) {
 }
 
 namespace {
-// The first line of s (up to, not including, a newline), produced on demand.
+bool isNewline(const Value& ch) { return charOf(ch) == '\n'; }
+
+// The first line of s (up to, not including, a newline), produced on demand. The cells and
+// characters after the first that are already evaluated are copied at once, up to kChunk of
+// them; a computation is suspended only where one would have to be forced.
 Value lineOf(Value s) {
-    const Value& c = force(s);
-    if (c->tag == Nil_tag) return Nil();
-    const Value& ch = force(hd(c));
-    if (charOf(ch) == '\n') return Nil();
-    Value rest = rts::delay([t = tl(c)]() { return lineOf(t); });
-    return Cons(hd(c), std::move(rest));
+    Value cur = force(std::move(s));
+    if (cur->tag == Nil_tag || isNewline(force(hd(cur)))) return Nil();
+    ListBuilder line;
+    line.push(hd(cur));
+    for (int copied = 1; copied < kChunk; ++copied) {
+        const Value& next = tl(cur);
+        if (!rts::is_evaluated(next)) break;
+        const Value& c = force(next);
+        if (c->tag == Nil_tag || (rts::is_evaluated(hd(c)) && isNewline(force(hd(c)))))
+            return line.finish(Nil());
+        if (!rts::is_evaluated(hd(c))) break;
+        line.push(hd(c));
+        Value step = c;
+        cur = std::move(step);
+    }
+    return line.finish(rts::delay([t = tl(cur)]() { return lineOf(t); }));
 }
 // What follows the first newline of s, or null when s has none.
 Value afterLine(Value s) {
@@ -464,21 +478,25 @@ Value afterLine(Value s) {
     for (;;) {
         const Value& c = force(cur);
         if (c->tag == Nil_tag) return Value();
-        if (charOf(force(hd(c))) == '\n') return tl(c);
+        if (isNewline(force(hd(c)))) return tl(c);
         Value next = tl(c);
         cur = std::move(next);
     }
 }
 }  // namespace
 
+// s is moved into the suspended line and rest, never kept here: the caller's temporary, which
+// lives to the end of its full expression, then holds nothing, and the lines already consumed
+// can be freed.
 Value lines(Value s) {
-    const Value& c = force(s);
+    Value c = force(std::move(s));
+    s = Value();  // forcing a computation leaves it here
     if (c->tag == Nil_tag) return Nil();
-    Value line = rts::delay([s]() { return lineOf(s); });
-    Value rest = rts::delay([s]() -> Value {
-        Value after = afterLine(s);
+    Value line = rts::delay([c]() { return lineOf(c); });
+    Value rest = rts::delay([c = std::move(c)]() -> Value {
+        Value after = afterLine(c);
         if (!after) return Nil();
-        return lines(after);
+        return lines(std::move(after));
     });
     return Cons(std::move(line), std::move(rest));
 }
