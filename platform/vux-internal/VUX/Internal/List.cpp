@@ -455,32 +455,31 @@ bool isNewline(const Value& ch) { return charOf(ch) == '\n'; }
 // characters after the first that are already evaluated are copied at once, up to kChunk of
 // them; a computation is suspended only where one would have to be forced.
 Value lineOf(Value s) {
-    Value cur = force(std::move(s));
-    if (cur->tag == Nil_tag || isNewline(force(hd(cur)))) return Nil();
+    const Value& first = force(s);
+    if (first->tag == Nil_tag || isNewline(force(hd(first)))) return Nil();
     ListBuilder line;
-    line.push(hd(cur));
+    line.push(hd(first));
+    const Value* last = &first;  // the last cell copied, kept alive through s
     for (int copied = 1; copied < kChunk; ++copied) {
-        const Value& next = tl(cur);
+        const Value& next = tl(*last);
         if (!rts::is_evaluated(next)) break;
         const Value& c = force(next);
-        if (c->tag == Nil_tag || (rts::is_evaluated(hd(c)) && isNewline(force(hd(c)))))
-            return line.finish(Nil());
+        if (c->tag == Nil_tag) return line.finish(Nil());
         if (!rts::is_evaluated(hd(c))) break;
+        if (isNewline(force(hd(c)))) return line.finish(Nil());
         line.push(hd(c));
-        Value step = c;
-        cur = std::move(step);
+        last = &c;
     }
-    return line.finish(rts::delay([t = tl(cur)]() { return lineOf(t); }));
+    return line.finish(rts::delay([t = tl(*last)]() { return lineOf(t); }));
 }
-// What follows the first newline of s, or null when s has none.
-Value afterLine(Value s) {
-    Value cur = std::move(s);
-    for (;;) {
-        const Value& c = force(cur);
+// What follows the first newline of s, or null when s has none. The walk borrows the cells, which
+// s keeps alive.
+Value afterLine(const Value& s) {
+    for (const Value* cur = &s;;) {
+        const Value& c = force(*cur);
         if (c->tag == Nil_tag) return Value();
         if (isNewline(force(hd(c)))) return tl(c);
-        Value next = tl(c);
-        cur = std::move(next);
+        cur = &tl(c);
     }
 }
 }  // namespace
@@ -535,14 +534,8 @@ Value drop(int64_t n, Value xs) {
 
 int64_t length(const Value& xs) {
     int64_t n = 0;
-    const Value* cur = &force(xs);
-    Value hold;  // keeps the current cell alive while walking
-    while ((*cur)->tag == Cons_tag) {
-        ++n;
-        Value next = tl(*cur);
-        hold = std::move(next);
-        cur = &force(hold);
-    }
+    // The walk borrows the cells, which xs keeps alive.
+    for (const Value* cur = &force(xs); (*cur)->tag == Cons_tag; ++n) cur = &force(tl(*cur));
     return n;
 }
 
