@@ -50,7 +50,7 @@ Value ppr_list(const Value& dPpr, const Value& xs) { return rts::apply(ppr_list(
 
 Value default_ppr_list(const Value& dPpr, const Value& xs) {
     VUX_FUNCTION;
-    return vcat(each(xs, [&](const Value& x) { return ppr(dPpr, x); }));
+    return vcatMap(rts::fun<1>([dPpr](const Value& x) { return ppr(dPpr, x); }), xs);
 }
 
 namespace {

@@ -36,7 +36,8 @@ VUX_CLASS(Ppr, (), ppr, ppr_list);
 // The operations called through a record.
 Value ppr(const Value& dPpr, const Value& x);
 Value ppr_list(const Value& dPpr, const Value& xs);
-// The default ppr_list: vcat of ppr of each element, in order.
+// The default ppr_list: vcat of ppr of each element, in order, through vcatMap (PprLib.h), so
+// that a long list is printed in flat memory.
 Value default_ppr_list(const Value& dPpr, const Value& xs);
 
 // `ppr` of a list is the element's ppr_list; ppr_list of a list of lists is vcat of those.

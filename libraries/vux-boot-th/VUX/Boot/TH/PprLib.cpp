@@ -6,6 +6,7 @@
 
 #include "Data/Map.h"
 #include "Text/PrettyPrint/Drovane.h"
+#include "VUX/Boot/TH/PprShared.h"
 #include "VUX/Internal/Maybe.h"
 #include "VUX/Internal/TH/Syntax.h"
 #include "VUX/Num/Integer.h"
@@ -281,6 +282,51 @@ VUX_PPRLIB_LIFT1(fsep, "fsep", liftList, fsep)
 VUX_PPRLIB_LIFT1(fcat, "fcat", liftList, fcat)
 #undef VUX_PPRLIB_LIFT1
 #undef VUX_PPRLIB_LIFT2
+
+namespace {
+// How many runs of a streamed list's elements this thread is inside.
+thread_local int streamedElementRuns = 0;
+
+// Runs f's computation of x from the state, counted as a streamed element's run.
+Ran runElement(const Value& f, const Value& x, const Value& state) {
+    ++streamedElementRuns;
+    struct Leave {
+        ~Leave() { --streamedElementRuns; }
+    } leave;
+    return run(rts::apply(f, x), state);
+}
+
+// The documents of the elements of xs, each made when its cell is demanded, the first from
+// `state` and each next one from the state the one before left.
+Value streamedDocs(const Value& f, const Value& xs, const Value& state) {
+    return rts::delay([f, xs, state]() -> Value {
+        const Value& cell = rts::force(xs);
+        if (cell->tag != VUX::Types::Cons_tag) return Nil();
+        Ran r = runElement(f, rts::field(cell, 0), state);
+        return VUX::Types::Cons(std::move(r.result), streamedDocs(f, rts::field(cell, 1), r.state));
+    });
+}
+}  // namespace
+
+Value vcatMap(Value f, Value xs) {
+    VUX_FUNCTION;
+    if (streamedElementRuns > 0) {
+        std::vector<Value> ms = Ppr::detail::elements(xs);
+        for (Value& m : ms) m = rts::apply(f, m);
+        return vcat(Ppr::detail::listOf(std::move(ms)));
+    }
+    // The spine is evaluated now, as vcat's list would be.
+    for (const Value* l = &rts::force(xs); (*l)->tag == VUX::Types::Cons_tag;)
+        l = &rts::force(rts::field(*l, 1));
+    return computation([f = std::move(f), xs = std::move(xs)](const Value& s) {
+        Value state = s;
+        for (const Value* l = &rts::force(xs); (*l)->tag == VUX::Types::Cons_tag;
+             l = &rts::force(rts::field(*l, 1)))
+            state = runElement(f, rts::field(*l, 0), state).state;
+        Value docs = streamedDocs(f, xs, s);
+        return Ran{rts::delay([docs] { return D::vcat(docs); }), std::move(state)};
+    });
+}
 
 Value nest(const Value& n, const Value& m) {
     VUX_FUNCTION;

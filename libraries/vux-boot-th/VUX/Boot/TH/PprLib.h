@@ -126,6 +126,12 @@ Value sep(const Value& ms);
 Value cat(const Value& ms);
 Value fsep(const Value& ms);
 Value fcat(const Value& ms);
+// `vcat (map f xs)`, f giving each element's computation. Run outside the run of another such
+// list's element, its documents are made as the rendering reaches them, so a long list is
+// printed in flat memory: the run takes the state through every element at once, as vcat does,
+// keeping no document; each document is then made by running its element again, from the state
+// before it, when first demanded. Inside, it is vcat's, so no element runs more than twice.
+Value vcatMap(Value f, Value xs);
 
 Value nest(const Value& n, const Value& m);
 Value hang(const Value& a, const Value& n, const Value& b);
