@@ -218,6 +218,44 @@ TEST(PprLibRenumbering, PunctuateAttachesTheSeparatorAfterEachElement) {
     EXPECT_EQ(counterAfter(m), 4);
 }
 
+// vcatMap prints as vcat of the mapped list, on its own, between other parts, and inside an
+// element of another vcatMap; the state reaches each element as vcat's would.
+TEST(PprLibRenumbering, VcatMapPrintsAsVcatOfTheMappedList) {
+    Value a = S::mkNameU("a", 1), b = S::mkNameU("b", 1), c = S::mkNameU("c", 1);
+    Value name = rts::fun<1>([](const Value& n) { return pprName(n); });
+    Value names = rts::fun<1>([name](const Value& ns) { return vcatMap(name, ns); });
+    Value z = pprName(S::mkNameU("z", 1));
+    struct Row {
+        const char* name;
+        Value m;
+        const char* text;
+        int64_t counter;
+    };
+    const Row rows[] = {
+        {"empty", vcatMap(name, docs({})), "", 0},
+        {"repeated names", vcatMap(name, docs({a, b, a, c})), "a_0\nb_1\na_0\nc_2", 3},
+        {"after a part", op_dollar_dollar(z, vcatMap(name, docs({a, b}))), "z_0\na_1\nb_2", 3},
+        {"before a part", op_dollar_dollar(vcatMap(name, docs({a, b})), z), "a_0\nb_1\nz_2", 3},
+        {"nested", vcatMap(names, docs({docs({a, b}), docs({}), docs({c, a})})), "a_0\nb_1\nc_2\na_0", 3},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(rendered(r.m), r.text);
+        EXPECT_EQ(counterAfter(r.m), r.counter);
+        EXPECT_EQ(rendered(r.m), r.text) << "a second rendering starts again from 0";
+    }
+    // A failing element document surfaces only when rendered; the state flows past it.
+    Value itself = rts::fun<1>([](const Value& m) { return m; });
+    Value failingElement = vcatMap(itself, docs({pprName(a), document(failing()), pprName(b)}));
+    EXPECT_EQ(counterAfter(failingElement), 2);
+    try {
+        rendered(failingElement);
+        FAIL() << "the failing document was not demanded";
+    } catch (const rts::Exception& e) {
+        EXPECT_TRUE(is_failure(e));
+    }
+}
+
 TEST(PprLibLaziness, DocumentsAreBuiltOnDemandStatesAtOnce) {
     // A part whose document fails leaves the state to flow on; only rendering demands the document.
     Value m = op_lt_plus_gt(document(failing()), pprName(S::mkNameU("a", 1)));
