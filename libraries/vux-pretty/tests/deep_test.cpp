@@ -120,3 +120,32 @@ TEST(Deep, ChoiceOverALongLineOfEmptyTextsInASmallStack) {
     Value doc = D::sep(VUX::Internal::List::fromValues({line, t("x")}));
     EXPECT_EQ(VUX::Internal::List::toUtf8(D::render(doc)), " x");
 }
+
+// Brackets around a list composition of one document, 10^5 deep, as the syntax printer writes a
+// nested list or type application: laid out on one line in time proportional to the depth (each
+// level reducing everything inside it again would take tens of minutes).
+TEST(Deep, OneElementCompositionsNestedDeepLayOutOnOneLine) {
+    constexpr int64_t kDepth = 100'000;
+    Value (*const compositions[])(const Value&) = {&D::sep, &D::cat, &D::fsep, &D::fcat, &D::hcat, &D::hsep};
+    const std::string expected = std::string(kDepth, '[') + "leaf" + std::string(kDepth, ']');
+    for (auto compose : compositions) {
+        std::string got;
+        rts::run_on_large_stack([&] {
+            Value d = t("leaf");
+            for (int64_t i = 0; i < kDepth; ++i)
+                d = D::brackets(compose(VUX::Internal::List::fromValues({d})));
+            got = VUX::Internal::List::toUtf8(D::render(d));
+        });
+        EXPECT_EQ(got, expected);
+    }
+    std::string applied;
+    rts::run_on_large_stack([&] {
+        Value d = t("x");
+        for (int64_t i = 0; i < kDepth; ++i)
+            d = D::hsep(VUX::Internal::List::fromValues({t("M"), D::parens(d)}));
+        applied = VUX::Internal::List::toUtf8(D::render(d));
+    });
+    std::string expectedApplied;
+    for (int64_t i = 0; i < kDepth; ++i) expectedApplied += "M (";
+    EXPECT_EQ(applied, expectedApplied + "x" + std::string(kDepth, ')'));
+}

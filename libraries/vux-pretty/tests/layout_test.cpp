@@ -459,3 +459,42 @@ TEST(Rendering, OwnedAndSharedReadingsAgree) {
         }
     }
 }
+
+// A list composition of one document lays out as that document, for members of every shape,
+// at widths where their choices go either way; members that are chains themselves keep only their
+// non-empty members and the flags between those.
+TEST(Layout, OneElementCompositionsLayOutTheirMember) {
+    Value choice = D::sep(docs({txt("aa"), nest(2, txt("bb"))}));
+    const Value members[] = {
+        txt("a"),
+        choice,
+        nest(3, D::fsep(docs({txt("x"), txt("yy"), txt("zzz")}))),
+        D::op_dollar_dollar(txt("top"), nest(2, choice)),
+        D::annotate(VUX::Types::I_hash(1), D::op_lt_gt(txt("p"), choice)),
+        D::hsep(docs({D::empty(), txt("u"), D::hcat(docs({D::empty()})), txt("v")})),
+        D::vcat(docs({txt("w"), D::empty(), choice})),
+        D::empty(),
+    };
+    Value (*const compositions[])(const Value&) = {&D::sep,  &D::cat,  &D::fsep, &D::fcat,
+                                                   &D::hcat, &D::hsep, &D::vcat};
+    for (const Value& member : members) {
+        for (int64_t width : {80, 4}) {
+            const std::string alone = renderAt(member, width);
+            for (auto compose : compositions) {
+                EXPECT_EQ(renderAt(compose(docs({member})), width), alone) << alone;
+                Value bracketed = D::brackets(compose(docs({D::brackets(compose(docs({member})))})));
+                EXPECT_EQ(renderAt(bracketed, width), renderAt(D::brackets(D::brackets(member)), width))
+                    << alone;
+            }
+        }
+    }
+    EXPECT_EQ(render(D::hsep(docs({D::hcat(docs({txt("a"), D::empty(), txt("b")})), D::empty(),
+                                   D::hsep(docs({D::empty(), txt("c")}))}))),
+              "ab c");
+    // A list whose tail is not evaluated yet keeps it unevaluated until the layout reaches it.
+    using VUX::Types::Cons;
+    for (auto compose : compositions) {
+        Value d = compose(Cons(txt("ab"), vux::testing::failing()));
+        EXPECT_EQ(readUntilError(D::render(d)), (std::pair<std::string, bool>{"ab", true}));
+    }
+}

@@ -167,6 +167,28 @@ Value chain(const Value& docs, const Value& flag) {
     return rts::con(Tag, rts::field(cell, 0), flag, later([rest, flag] { return chain<Tag>(rest, flag); }));
 }
 
+template <uint8_t Tag>
+Value reduceChain(const Value& d);
+
+// The rest of a reduced chain, reduced when reached.
+template <uint8_t Tag>
+struct ReducedRest {
+    Value q;
+    Value operator()() const { return reduceChain<Tag>(q); }
+};
+
+// Whether xv, evaluated, is a node that reduceChain<Tag> built: its member is reduced and not
+// Empty, and its rest is reduced when reached, so reducing it again gives the same chain. A
+// member nested in brackets n deep (`hcat [brackets (hcat [...])]`) is then reduced once, not
+// once per enclosing chain. A suspended computation keeps its code once run, so the test holds
+// also after the rest has been reached.
+template <uint8_t Tag>
+bool isReducedChain(const Value& xv) {
+    rts::Object* rest = rts::field(xv, 2).get();
+    return rest->kind == rts::Kind::Thunk &&
+           rts::as_thunk(rest)->info == &rts::ThunkOf<ReducedRest<Tag>>::info;
+}
+
 // Drops the empty members of a chain of `Tag` nodes, wherever they stand.
 template <uint8_t Tag>
 Value reduceChain(const Value& d) {
@@ -174,14 +196,14 @@ Value reduceChain(const Value& d) {
     Value x = d;
     for (;;) {
         const Value& xv = forceDoc(x);
-        if (xv->tag != Tag) return xv;
+        if (xv->tag != Tag || isReducedChain<Tag>(xv)) return xv;
         Value p = reduceChain<Tag>(rts::field(xv, 0));
         Value q = rts::field(xv, 2);
         if (force(p)->tag == Empty_tag) {
             x = std::move(q);
             continue;
         }
-        return rts::con(Tag, std::move(p), rts::field(xv, 1), later([q] { return reduceChain<Tag>(q); }));
+        return rts::con(Tag, std::move(p), rts::field(xv, 1), later(ReducedRest<Tag>{std::move(q)}));
     }
 }
 

@@ -247,11 +247,20 @@ Value oneLineAfterText(const Value& g, const Value& rest, const Value& ys, int e
     }
 }
 
+// Whether the list `ys` is already known to be empty.
+bool evaluatedNil(const Value& ys) { return evaluatedListCell(ys) && force(ys)->tag == Nil_tag; }
+
 template <bool Filling>
 Value separate(const Value& g, const Value& docs) {
     const Value& cell = forceList(docs);
     if (cell->tag == Nil_tag) return Empty();
-    return step1(Filling, g, reduceDoc(field(cell, 0)), 0, field(cell, 1));
+    const Value& rest = field(cell, 1);
+    // A list of one document has the layouts of that document, reduced: sep1 and fill1 would
+    // rebuild each of its nodes (their one-line alternatives are its own and their stacked ones
+    // end in Empty), and a document separated alone n deep, as the brackets of a one-element list
+    // inside another, would then be rebuilt once per level.
+    if (evaluatedNil(rest)) return forceDoc(reduceDoc(field(cell, 0)));
+    return step1(Filling, g, reduceDoc(field(cell, 0)), 0, rest);
 }
 
 }  // namespace
