@@ -7,7 +7,11 @@
 // the same run (the time at twice or ten times the size over the time at the smaller size).
 // `pretty_peer --once KIND N` builds and renders one document and prints "KIND N MS BYTES", the
 // line the peer's runner prints; KIND is one of flat, fill, nested, nested-one, sep-nested,
-// annotate-nested, staircase. `pretty_peer --print KIND N` writes the rendered text instead.
+// annotate-nested, staircase, or one of the one-element compositions hcat-one, hsep-one, sep-one,
+// cat-one, fsep-one (brackets around the composition of the document before, N deep) and
+// hsep-parens (`hsep [M, parens d]`, N deep). `pretty_peer --print KIND N` writes the rendered text
+// instead. With `--threads` first, a second thread is started before anything is built, so every
+// measurement runs with the counting and claiming of a program that has threads.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +24,7 @@
 #include "Text/PrettyPrint/Annotated/Drovane.h"
 #include "VUX/Internal/List.h"
 #include "rts/Stack.h"
+#include "rts/Threads.h"
 
 using namespace vux;
 
@@ -98,6 +103,21 @@ Value staircaseDoc(int64_t n) {
     return d;
 }
 
+// brackets (compose [d]) N deep: one line of 2N + 4 characters.
+template <Value (*Compose)(const Value&)>
+Value oneElementDoc(int64_t n) {
+    Value d = text("leaf");
+    for (int64_t i = 0; i < n; ++i) d = D::brackets(Compose(listOf({d})));
+    return d;
+}
+
+// hsep [M, parens d] N deep, as the syntax printer writes a type application.
+Value hsepParensDoc(int64_t n) {
+    Value d = text("leaf");
+    for (int64_t i = 0; i < n; ++i) d = D::hsep(listOf({text("M"), D::parens(d)}));
+    return d;
+}
+
 using Builder = Value (*)(int64_t);
 const std::map<std::string, Builder>& builders() {
     static const std::map<std::string, Builder> m{{"flat", flatDoc},
@@ -106,7 +126,13 @@ const std::map<std::string, Builder>& builders() {
                                                   {"nested-one", nestedOneDoc},
                                                   {"sep-nested", sepNestedDoc},
                                                   {"annotate-nested", annotateNestedDoc},
-                                                  {"staircase", staircaseDoc}};
+                                                  {"staircase", staircaseDoc},
+                                                  {"hcat-one", oneElementDoc<D::hcat>},
+                                                  {"hsep-one", oneElementDoc<D::hsep>},
+                                                  {"sep-one", oneElementDoc<D::sep>},
+                                                  {"cat-one", oneElementDoc<D::cat>},
+                                                  {"fsep-one", oneElementDoc<D::fsep>},
+                                                  {"hsep-parens", hsepParensDoc}};
     return m;
 }
 
@@ -161,10 +187,19 @@ void registerAll() {
     };
     // The five compared documents at their sizes, then the shapes that grow faster than their size
     // at sizes that finish in seconds.
-    const Row rows[] = {{"flat", {100000, 1000000}, 3}, {"fill", {1000000}, 3},
-                        {"nested", {1000, 5000}, 1},    {"nested-one", {1000, 5000}, 1},
-                        {"sep-nested", {250, 500}, 1},  {"annotate-nested", {1000, 2000}, 1},
-                        {"staircase", {1000, 10000}, 1}};
+    const Row rows[] = {{"flat", {100000, 1000000}, 3},
+                        {"fill", {1000000}, 3},
+                        {"nested", {1000, 5000}, 1},
+                        {"nested-one", {1000, 5000}, 1},
+                        {"sep-nested", {250, 500}, 1},
+                        {"annotate-nested", {1000, 2000}, 1},
+                        {"staircase", {1000, 10000}, 1},
+                        {"hcat-one", {1000, 10000, 100000}, 1},
+                        {"hsep-one", {1000, 10000, 100000}, 1},
+                        {"sep-one", {1000, 10000, 100000}, 1},
+                        {"cat-one", {1000, 10000, 100000}, 1},
+                        {"fsep-one", {1000, 10000, 100000}, 1},
+                        {"hsep-parens", {1000, 10000, 100000}, 1}};
     for (const Row& row : rows) {
         std::string kind = row.kind;
         auto* b = benchmark::RegisterBenchmark(("Render/" + kind).c_str(),
@@ -190,11 +225,27 @@ void printGrowth() {
     ratio("sep-nested", 250, 500);
     ratio("annotate-nested", 1000, 2000);
     ratio("staircase", 1000, 10000);
+    for (const char* kind : {"hcat-one", "hsep-one", "sep-one", "cat-one", "fsep-one", "hsep-parens"}) {
+        ratio(kind, 1000, 10000);
+        ratio(kind, 10000, 100000);
+    }
+}
+
+// Starts a thread that ends at once: from then on the process counts and claims as a program with
+// threads does.
+void startThread() {
+    rts::fork_thread([] {});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--threads") {
+        startThread();
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     std::string mode = argc == 4 ? argv[1] : "";
     if (mode == "--once" || mode == "--print") {
         auto it = builders().find(argv[2]);
