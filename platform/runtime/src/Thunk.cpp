@@ -170,6 +170,13 @@ RTS_COLD Value finish_chain(uint64_t owner_id, Value r) {
 
 }  // namespace
 
+bool UnrunHold::claim_unrun_shared(ThunkObject* t) {
+    uint64_t st = kUnevaluated;
+    return t->state.compare_exchange_strong(st, running_by(thread_state()->id), std::memory_order_acq_rel);
+}
+
+void UnrunHold::give_back_unrun_shared(ThunkObject* t) { publish_shared(t, kUnevaluated); }
+
 void force_empty() { throw std::logic_error("rts: forced an empty reference (a null or moved-from Value)"); }
 
 // Kept small: nested demands stack one frame of this per level.

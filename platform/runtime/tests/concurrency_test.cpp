@@ -63,6 +63,46 @@ TEST(ThunkThreads, TwoThreadsDemandAtOnceItRunsOnceAndBothGetTheValue) {
     EXPECT_LT(waiter_cpu, 0.1) << "the waiting thread spun";
 }
 
+// A computation held unrun: a thread that demands it meanwhile waits, then runs it itself once the
+// hold ends; while it runs, and once it has run, nothing can hold it.
+TEST(ThunkThreads, DemandWaitsForAHoldThenRunsTheComputation) {
+    Gate gate;
+    std::atomic<int> runs{0};
+    struct Captured {
+        std::atomic<int>* runs;
+        Gate* gate;
+        int value;
+        Value operator()() const {
+            ++*runs;
+            gate->wait_open();
+            return box(value);
+        }
+    };
+    Value t = rts::delay(Captured{&runs, &gate, 5});
+    int value = 0;
+    std::atomic<bool> demanded{false};
+    std::thread demander;
+    {
+        rts::UnrunHold hold(t.get());
+        ASSERT_TRUE(hold);
+        demander = std::thread([&] {
+            demanded = true;
+            value = static_cast<int>(unbox(t));
+        });
+        while (!demanded) std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(runs.load(), 0) << "ran while held";
+        EXPECT_EQ(rts::thunk_storage<Captured>(t.get())->value, 5);
+    }
+    while (!gate.entered) std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(rts::UnrunHold(t.get())) << "held while it runs";
+    gate.open = true;
+    demander.join();
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(value, 5);
+    EXPECT_FALSE(rts::UnrunHold(t.get())) << "held once it has run";
+}
+
 TEST(ThunkThreads, ManyThreadsRaceOnFreshThunks) {
     constexpr int kThreads = 8, kThunks = 2000;
     std::vector<std::atomic<int>> runs(kThunks);

@@ -69,6 +69,39 @@ Value delay(F&& f) {
     return Value::adopt(&t->header);
 }
 
+// Holds a suspended computation that has not run, without running it, so that the caller can read
+// what it captured (a consumer that does the computation's work itself, as part of its own). The
+// computation is claimed for the calling thread as forcing claims it: no other thread runs it, or
+// lets go of what it captured, while the hold lasts; a thread that forces it meanwhile waits. The
+// hold gives it back unevaluated and untouched, waking those threads. Nothing is held (the hold
+// is false) if the computation has run, fails, or runs on some thread. On the sole thread no
+// other thread can reach it, and holding costs a load.
+class UnrunHold {
+  public:
+    explicit UnrunHold(Object* o) : t_(as_thunk(o)) {
+        if (t_->state.load(std::memory_order_acquire) != kUnevaluated)
+            t_ = nullptr;
+        else if (sole_thread())
+            return;
+        else if (claim_unrun_shared(t_))
+            shared_ = t_;
+        else
+            t_ = nullptr;
+    }
+    ~UnrunHold() {
+        if (shared_ != nullptr) give_back_unrun_shared(shared_);
+    }
+    explicit operator bool() const { return t_ != nullptr; }
+    UnrunHold(const UnrunHold&) = delete;
+    UnrunHold& operator=(const UnrunHold&) = delete;
+
+  private:
+    static bool claim_unrun_shared(ThunkObject* t);
+    static void give_back_unrun_shared(ThunkObject* t);
+    ThunkObject* t_;
+    ThunkObject* shared_ = nullptr;  // claimed with a compare-and-swap, to be given back
+};
+
 // ---------------------------------------------------------------------------------------------
 // Functions
 //

@@ -129,15 +129,23 @@ Value suspend(Value p, const Value& frames, int64_t k, StepKind kind) {
     return rts::delay(Step{std::move(p), frames, k, kind});
 }
 
-// The step suspended in p, if p is one not yet run and no other thread can run it meanwhile
-// (a single thread reads its captured arguments safely).
-const Step* pendingStep(const Value& p) {
+// Whether p is a suspended step not yet run (which the walk may take over).
+bool isPendingStep(const Value& p) {
     rts::Object* o = p.get();
-    if (o->kind != rts::Kind::Thunk || !rts::sole_thread()) return nullptr;
+    if (o->kind != rts::Kind::Thunk) return false;
     rts::ThunkObject* t = rts::as_thunk(o);
-    if (t->info != &rts::ThunkOf<Step>::info || t->state.load(std::memory_order_acquire) != rts::kUnevaluated)
-        return nullptr;
-    return rts::thunk_storage<Step>(o);
+    return t->info == &rts::ThunkOf<Step>::info &&
+           t->state.load(std::memory_order_acquire) == rts::kUnevaluated;
+}
+
+// The arguments of the step suspended in p, if p is one not yet run. They are read while p is
+// held as a forcing thread would hold it, so that no other thread runs the step (and lets go of
+// them) meanwhile; p is left as it was, for whoever demands it later.
+std::optional<Step> pendingStep(const Value& p) {
+    if (!isPendingStep(p)) return std::nullopt;
+    rts::UnrunHold hold(p.get());
+    if (!hold) return std::nullopt;
+    return *rts::thunk_storage<Step>(p.get());
 }
 
 // Whether a step's result is known not to be Empty without running it: the rest of an
@@ -211,7 +219,7 @@ struct Walk {
     bool afterText;
 };
 Walk takeOver(Walk w) {
-    while (const Step* step = pendingStep(w.p)) {
+    while (std::optional<Step> step = pendingStep(w.p)) {
         bool stepAfterText = step->kind == StepKind::AfterText;
         // The rest after an element tests for the end of the line; a step of the other mode
         // can be taken over only when that test cannot succeed.
@@ -219,7 +227,7 @@ Walk takeOver(Walk w) {
         std::optional<Joined> joined = joinFrames(step->frames, step->k, w.frames, w.k);
         if (!joined) break;
         bool reduce = step->kind == StepKind::Reduced;
-        w = Walk{step->p, std::move(joined->frames), joined->k, stepAfterText};
+        w = Walk{std::move(step->p), std::move(joined->frames), joined->k, stepAfterText};
         if (reduce) {
             w.p = reduceDoc(w.p);
             break;
@@ -268,7 +276,7 @@ __attribute__((noinline)) Value walkTakenOver(const Value& p, const Value& frame
 }
 
 Value walk(const Value& p, const Value& frames, int64_t k) {
-    if (pendingStep(p)) return walkTakenOver(p, frames, k);
+    if (isPendingStep(p)) return walkTakenOver(p, frames, k);
     return walkPart(p, frames, k);
 }
 
@@ -315,7 +323,7 @@ RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k) {
 
 // The rest after an element: the end of the line's text if p is Empty, p walked otherwise.
 Value walkAfterText(const Value& p, const Value& frames, int64_t k) {
-    if (!pendingStep(p)) {
+    if (!isPendingStep(p)) {
         if (forceDoc(p)->tag == Empty_tag) return applyEnd(frames, k, true);
         return walkPart(p, frames, k);
     }
