@@ -5,6 +5,8 @@
 //   - growth: time at 10^4 declarations over time at 10^3, and at 10^5 over 10^4 (linear growth
 //     means about 10);
 //   - per byte: pprint's time per output byte over render's, at each size.
+// With `--threads` first, a second thread is started before anything is built, so the process
+// counts and claims as a program with threads does (run both ways to compare).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -15,6 +17,7 @@
 
 #include "VUX/Internal/List.h"
 #include "rts/Stack.h"
+#include "rts/Threads.h"
 #include "th_module.h"
 
 using namespace vux;
@@ -91,6 +94,12 @@ BENCHMARK(BM_Pprint)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Pprint)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--threads") {
+        rts::fork_thread([] {});
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
