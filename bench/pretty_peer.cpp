@@ -11,8 +11,11 @@
 // cat-one, fsep-one (brackets around the composition of the document before, N deep) and
 // hsep-parens (`hsep [M, parens d]`, N deep). `pretty_peer --print KIND N` writes the rendered text
 // instead. With `--threads` first, a second thread is started before anything is built, so every
-// measurement runs with the counting and claiming of a program that has threads.
+// measurement runs with the counting and claiming of a program that has threads; with `--cpu`,
+// the rendering thread's processor time is measured instead of the time that passes.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -140,6 +143,18 @@ Value pageStyle() {
     return D::Style(Value::adopt(D::Mode_closure_tbl[D::PageMode_tag]), I_hash(80), VUX::Types::F_hash(1.0f));
 }
 
+// With --cpu, measurements count the rendering thread's processor time instead of the time that
+// passes (on a shared machine, time spent waiting for a processor is then left out).
+bool useProcessorTime = false;
+double now() {
+    if (useProcessorTime) {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Builds the document (untimed), then renders it; returns the seconds and the bytes rendered.
 // With `print`, also writes the rendered text to standard output.
 std::pair<double, size_t> renderTimed(Builder build, int64_t n, bool print = false) {
@@ -147,13 +162,13 @@ std::pair<double, size_t> renderTimed(Builder build, int64_t n, bool print = fal
     size_t bytes = 0;
     rts::run_on_large_stack([&] {
         Value doc = build(n);
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = now();
         std::string out;
         {
             Value rendered = D::renderStyle(pageStyle(), doc);
             out = VUX::Internal::List::toUtf8(std::move(rendered));
         }
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds = now() - t0;
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
         if (print) std::fwrite(out.data(), 1, out.size(), stdout);
@@ -240,8 +255,14 @@ void startThread() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--threads") {
-        startThread();
+    for (;;) {
+        std::string option = argc > 1 ? argv[1] : "";
+        if (option == "--threads")
+            startThread();
+        else if (option == "--cpu")
+            useProcessorTime = true;
+        else
+            break;
         argv[1] = argv[0];
         --argc;
         ++argv;

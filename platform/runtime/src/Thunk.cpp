@@ -27,14 +27,16 @@ constexpr int kKindShift = 3;
 
 uint64_t running_by(uint64_t id) { return kRunning | (id << kOwnerShift); }
 
+// Wakes the threads waiting for a thunk that has just left the Running state.
+RTS_COLD void wake_waiters(ThunkObject* t) {
+    WaitStripe& w = stripe_of(&t->header);
+    { std::lock_guard<std::mutex> g(w.lock); }
+    w.cv.notify_all();
+}
+
 // publish() off the sole thread: waiters may have to be woken.
-__attribute__((noinline)) void publish_shared(ThunkObject* t, uint64_t next) {
-    uint64_t old = t->state.exchange(next, std::memory_order_acq_rel);
-    if (old & kThunkWaiters) {
-        WaitStripe& w = stripe_of(&t->header);
-        { std::lock_guard<std::mutex> g(w.lock); }
-        w.cv.notify_all();
-    }
+RTS_INLINE void publish_shared(ThunkObject* t, uint64_t next) {
+    if (RTS_UNLIKELY(t->state.exchange(next, std::memory_order_acq_rel) & kThunkWaiters)) wake_waiters(t);
 }
 
 // Leaves the Running state for `next`, waking any waiters. The sole thread has none to wake.
@@ -114,12 +116,19 @@ __attribute__((noinline)) bool claim_any(ThunkObject* t, uint64_t owner_id) {
     }
 }
 
-// claim(), with the common case first: on the sole thread an unevaluated thunk is claimed with a
-// plain store, since no other thread can be claiming it.
+// claim(), with the common case first: an unevaluated thunk is claimed at once, on the sole thread
+// with a plain store, since no other thread can be claiming it, on any other with one
+// compare-and-swap.
 RTS_INLINE bool claim(ThunkObject* t, uint64_t owner_id) {
-    if (RTS_LIKELY(sole_thread()) && t->state.load(std::memory_order_relaxed) == kUnevaluated) {
-        t->state.store(running_by(owner_id), std::memory_order_relaxed);
-        return true;
+    if (RTS_LIKELY(sole_thread())) {
+        if (t->state.load(std::memory_order_relaxed) == kUnevaluated) {
+            t->state.store(running_by(owner_id), std::memory_order_relaxed);
+            return true;
+        }
+    } else {
+        uint64_t st = kUnevaluated;
+        if (t->state.compare_exchange_strong(st, running_by(owner_id), std::memory_order_acq_rel))
+            return true;
     }
     return claim_any(t, owner_id);
 }
