@@ -3,11 +3,14 @@
 # (PEER_DIR/run.sh, which installs the peer into a scratch folder), and prints the ratio of the
 # times per row. Then times the shapes that grow faster than their size, each bounded by LIMIT
 # seconds. Usage: bench/compare-peer.sh [BUILD_DIR]   (default: build)
+# With THREADS=1 ours starts a second thread first (pretty_peer --threads), as programs with
+# threads run.
 set -u
 build=${1:-build}
 ours="$build/bench/pretty_peer"
 peer=${PEER_DIR:-/work/shared/peer-prettier}/run.sh
 limit=${LIMIT:-60}
+threads=${THREADS:+--threads}
 [ -x "$ours" ] || { echo "missing $ours (build the pretty_peer target)" >&2; exit 1; }
 
 # The fastest of REPS runs of a command printing "kind n ms bytes": prints "ms bytes".
@@ -24,7 +27,7 @@ best() {
 reps=${REPS:-3}
 printf '%-12s %8s %10s %10s %10s %10s %8s\n' ours n ours-ms ours-bytes peer-ms peer-bytes ratio
 while read -r kind peerkind n; do
-    read -r o ob < <(best "$reps" "$ours" --once "$kind" "$n")
+    read -r o ob < <(best "$reps" "$ours" $threads --once "$kind" "$n")
     read -r p pb < <(best "$reps" bash "$peer" "$peerkind" "$n")
     ratio=$(awk -v o="$o" -v p="$p" 'BEGIN{ if (o=="-"||p=="-"||p==0) print "-"; else printf "%.2f", o/p }')
     printf '%-12s %8s %10s %10s %10s %10s %8s\n' "$kind" "$n" "$o" "$ob" "$p" "$pb" "$ratio"
@@ -42,7 +45,7 @@ echo
 echo "Shapes growing faster than their size (ours only, each run bounded by $limit s):"
 printf '%-16s %8s %10s %10s\n' kind n ms bytes
 while read -r kind n; do
-    read -r o ob < <(best 1 "$ours" --once "$kind" "$n")
+    read -r o ob < <(best 1 "$ours" $threads --once "$kind" "$n")
     [ "$o" = "-" ] && o="did-not-finish"
     printf '%-16s %8s %10s %10s\n' "$kind" "$n" "$o" "$ob"
 done <<'ROWS'
