@@ -5,10 +5,10 @@
 // reference in the same run is the growth: the time at 10N over the time at N, which stays near
 // 10 when printing is linear in the depth.
 //
-// `boot_th_nested [--threads] [KIND...]` prints one line per kind and size, "KIND N MS BYTES",
-// then the growth; KIND is one of app-right, app-left, list-exp, list-pat, type-app (all by
-// default). With `--threads` a second thread is started first, so the process counts and claims as
-// a program with threads does (run both ways to compare).
+// `boot_th_nested [--threads] [KIND...] [N...]` prints one line per kind and size, "KIND N MS
+// BYTES", then the growth; KIND is one of app-right, app-left, list-exp, list-pat, type-app (all by
+// default), N a depth (10^3, 10^4 and 10^5 by default). With `--threads` a second thread is started first, so
+// the process counts and claims as a program with threads does (run both ways to compare).
 #include <time.h>
 
 #include <cstdio>
@@ -99,12 +99,15 @@ std::pair<double, size_t> timePprint(const Kind& kind, int64_t n, int runs) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> chosen;
+    std::vector<int64_t> sizes;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--threads") {
             rts::fork_thread([] {});
         } else if (kinds().count(arg)) {
             chosen.push_back(arg);
+        } else if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
+            sizes.push_back(std::stoll(arg));
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -113,7 +116,7 @@ int main(int argc, char** argv) {
     if (chosen.empty())
         for (const auto& [name, kind] : kinds()) chosen.push_back(name);
     std::map<std::string, double> seconds;
-    const int64_t sizes[] = {1000, 10000, 100000};
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
     for (const std::string& name : chosen)
         for (int64_t n : sizes) {
             auto [s, bytes] = timePprint(kinds().at(name), n, 3);
