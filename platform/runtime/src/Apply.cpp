@@ -1,5 +1,4 @@
 // Generic application: exactly, partially and over-saturated calls; partial applications.
-#include <stdexcept>
 #include <vector>
 
 #include "ThreadState.h"
@@ -42,7 +41,7 @@ RTS_INLINE Value call_saturated(Object* p, const Value* args, Object** all) {
     return fun_info(fn)->code(fn, reinterpret_cast<const Value*>(all));
 }
 
-[[noreturn]] void not_a_function() { throw std::logic_error("rts::apply: applied a value that is not a function"); }
+[[noreturn]] void not_a_function(const Object* o) { unexpected(o, "a function to apply"); }
 
 }  // namespace
 
@@ -50,7 +49,7 @@ uint32_t arity_of(const Value& f) {
     Object* o = f.get();
     if (o->kind == Kind::Fun) return fun_info(o)->arity;
     if (o->kind == Kind::Pap) return o->tag;
-    not_a_function();
+    not_a_function(o);
 }
 
 namespace {
@@ -77,7 +76,7 @@ __attribute__((noinline)) Value apply_any(const Value& f0, size_t n, const Value
             f = &result;
             continue;
         }
-        if (o->kind != Kind::Pap) not_a_function();
+        if (o->kind != Kind::Pap) not_a_function(o);
         uint32_t missing = o->tag;
         Slot* s = con_slots(o);
         size_t ngiven = o->nptrs - 1u;

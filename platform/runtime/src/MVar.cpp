@@ -3,7 +3,6 @@
 // Invariant: while the mailbox is full only putters wait; while it is empty only takers and
 // readers wait. So a put into an empty mailbox serves the waiters, and a take from a full one
 // refills it from the oldest putter.
-#include <stdexcept>
 
 #include "ThreadsInternal.h"
 #include "rts/MVar.h"
@@ -41,7 +40,7 @@ void destroy_mvar(Object* o) {
 constexpr OpaqueInfo mvar_info{&destroy_mvar, sizeof(MVarObject), "MVar#"};
 
 MVarObject* as_mvar(const Value& v) {
-    if (!is_mvar(v)) throw std::logic_error("rts: not a mailbox");
+    if (!is_mvar(v)) unexpected(v.get(), "a mailbox");
     return reinterpret_cast<MVarObject*>(v.get());
 }
 

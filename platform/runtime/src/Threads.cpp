@@ -214,7 +214,7 @@ thread_local int64_t allocation_counter_base = 0;
 Value realWorld_hash() { return real_world.value(); }
 
 ThreadControl* control_of(const Value& thread) {
-    if (!is_thread_id(thread)) throw std::logic_error("rts: not a thread identifier");
+    if (!is_thread_id(thread)) unexpected(thread.get(), "a thread identifier");
     return &reinterpret_cast<ThreadObject*>(thread.get())->control;
 }
 

@@ -1,7 +1,6 @@
 // Evaluating suspended computations: blackholing, waiting, updating and keeping exceptions.
 #include <condition_variable>
 #include <mutex>
-#include <stdexcept>
 #include <vector>
 
 #include "ThreadState.h"
@@ -186,7 +185,7 @@ bool UnrunHold::claim_unrun_shared(ThunkObject* t) {
 
 void UnrunHold::give_back_unrun_shared(ThunkObject* t) { publish_shared(t, kUnevaluated); }
 
-void force_empty() { throw std::logic_error("rts: forced an empty reference (a null or moved-from Value)"); }
+void force_empty() { unexpected(nullptr, "a value"); }
 
 // Kept small: nested demands stack one frame of this per level.
 const Value& force_thunk(Object* o) {

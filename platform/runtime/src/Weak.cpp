@@ -15,7 +15,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -203,7 +202,7 @@ constexpr OpaqueInfo weak_info{&destroy_weak_object, sizeof(WeakObject), "Weak#"
 
 WeakCell& cell_of(const Value& w) {
     if (!w || w->kind != Kind::Opaque || reinterpret_cast<OpaqueObject*>(w.get())->info != &weak_info)
-        throw std::logic_error("rts: not a weak reference");
+        unexpected(w.get(), "a weak reference");
     return *reinterpret_cast<WeakObject*>(w.get())->cell;
 }
 

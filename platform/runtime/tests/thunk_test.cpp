@@ -31,13 +31,13 @@ TEST(Thunk, ForceOnAnEvaluatedValueReturnsItself) {
     EXPECT_TRUE(rts::same(rts::force(c), c));
 }
 
-TEST(Thunk, ForcingAnEmptyReferenceRaisesALogicError) {
+TEST(Thunk, ForcingAnEmptyReferenceRaisesAnException) {
     Value empty;
     Value moved = box(1);
     Value taken = std::move(moved);
-    EXPECT_THROW(rts::force(empty), std::logic_error);
-    EXPECT_THROW(rts::force(moved), std::logic_error);
-    EXPECT_THROW(rts::apply(empty, taken), std::logic_error);
+    EXPECT_THROW(rts::force(empty), rts::Exception);
+    EXPECT_THROW(rts::force(moved), rts::Exception);
+    EXPECT_THROW(rts::apply(empty, taken), rts::Exception);
     EXPECT_EQ(unbox(taken), 1);
 }
 

@@ -23,11 +23,15 @@ struct BytesObject {
 };
 static_assert(sizeof(BytesObject) == 16);
 
+// Both check, in every build, that `b` is a byte array.
 RTS_INLINE uint8_t* bytes_data(const Value& b) {
-    RTS_ASSERT(b->kind == Kind::Bytes, "bytes_data: not a byte array");
+    if (RTS_UNLIKELY(b->kind != Kind::Bytes)) unexpected(b.get(), "a byte array");
     return reinterpret_cast<uint8_t*>(b.get()) + sizeof(BytesObject);
 }
-RTS_INLINE size_t bytes_length(const Value& b) { return reinterpret_cast<BytesObject*>(b.get())->length; }
+RTS_INLINE size_t bytes_length(const Value& b) {
+    if (RTS_UNLIKELY(b->kind != Kind::Bytes)) unexpected(b.get(), "a byte array");
+    return reinterpret_cast<BytesObject*>(b.get())->length;
+}
 RTS_INLINE bool bytes_mutable(const Value& b) { return b->tag == 1; }
 
 // A new byte array of `length` bytes, zero-filled. Mutable until frozen. A length that cannot be

@@ -21,8 +21,8 @@ RTS_INLINE T* thunk_storage(Object* o) {
 
 // Evaluates a thunk that is not yet known to be evaluated; returns its result slot.
 const Value& force_thunk(Object* t);
-// Forcing an empty reference (a default-constructed or moved-from Value): raises a C++
-// std::logic_error naming the mistake instead of reading through a null pointer.
+// Forcing an empty reference (a default-constructed or moved-from Value): raises an rts::Exception
+// naming the mistake instead of reading through a null pointer.
 [[noreturn]] RTS_COLD void force_empty();
 
 // Evaluates to the outermost constructor (or function), following indirections. The reference

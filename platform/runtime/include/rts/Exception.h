@@ -31,6 +31,9 @@ class Exception : public std::exception {
   public:
     Exception(Value value, RtsError kind, bool async)
         : value_(std::move(value)), kind_(kind), async_(async) {}
+    // An exception whose text is known when it is raised (a caller's mistake found by a check).
+    Exception(Value value, std::string text)
+        : value_(std::move(value)), kind_(RtsError::None), async_(false), text_(std::move(text)) {}
     // The language's exception value; null for a runtime failure raised before any maker was
     // registered.
     const Value& value() const { return value_; }
@@ -39,9 +42,11 @@ class Exception : public std::exception {
     // Asynchronous exceptions (stack and heap overflow, exceptions thrown to a thread) leave a
     // suspended computation that they interrupt unevaluated, so it runs again on the next demand.
     bool is_async() const { return async_; }
+    // Never empty.
     const char* what() const noexcept override;
 
   private:
+    friend std::string display(const Exception& e) noexcept;
     Value value_;
     RtsError kind_;
     bool async_;
@@ -53,6 +58,9 @@ class Exception : public std::exception {
 [[noreturn]] void raise_async(Value exception);
 [[noreturn]] void raise(RtsError kind);
 [[noreturn]] void rethrow(const Exception& e);
+// Raises an error with this text (an `ErrorCall` once the base layer is loaded): a caller's
+// mistake that the code found. Value checks go through rts::unexpected (rts/Object.h).
+[[noreturn]] RTS_COLD void raise_error(std::string text);
 
 // Hooks that the base layer installs when it is loaded.
 struct ExceptionHooks {
@@ -60,11 +68,19 @@ struct ExceptionHooks {
     Value (*make)(RtsError kind) = nullptr;
     // The text of an exception value (`displayException`).
     std::string (*display)(const Value& exception) = nullptr;
+    // The language value of an error with this text (`ErrorCall`), for a caller's mistake.
+    Value (*make_error)(const std::string& text) = nullptr;
 };
 void set_exception_hooks(const ExceptionHooks& hooks);
 const ExceptionHooks& exception_hooks();
 
-// The text of an exception: the base layer's display, or the runtime failure's text.
-std::string display(const Exception& e);
+// The text of an exception: the text it was raised with, the base layer's display, or the runtime
+// failure's text. Never empty and never throws: a value that cannot be shown is described by its
+// shape.
+std::string display(const Exception& e) noexcept;
+
+// What a value is, in words, for messages: "a constructor with tag 3 and 1 field", "a function of
+// 2 arguments", "an empty reference (a null or moved-from Value)". Reads only the header.
+std::string describe(const Object* o);
 
 }  // namespace vux::rts

@@ -57,6 +57,14 @@ namespace vux::rts {
 
 [[noreturn]] void assert_failed(const char* what, const char* file, int line);
 
+struct Object;
+// The failure of a check on a value a caller handed over: raises an rts::Exception whose text
+// names what was expected (a printf format and its arguments) and what `found` is ("expected a
+// list, got a constructor with tag 3 and 1 field"). Out of line and cold, so that a check inline
+// costs its compare and a branch that is predicted not taken.
+[[noreturn]] RTS_COLD __attribute__((format(printf, 2, 3))) void unexpected(const Object* found,
+                                                                            const char* expected, ...);
+
 // What an object is. A walk over objects switches over these without a default.
 enum class Kind : uint8_t {
     Con,       // constructor: `nptrs` references, then `nwords` unboxed words
@@ -701,16 +709,23 @@ RTS_INLINE Object* try_alloc_con(uint8_t tag, uint8_t nptrs, uint8_t nwords) {
 #endif
 }
 
+// Reading a constructor checks, in every build, that the value is an evaluated constructor that
+// has the field or word asked for: a value of another type or shape raises rather than being
+// read out of bounds.
 RTS_INLINE uint8_t tag_of(const Value& v) {
-    RTS_ASSERT(v->kind == Kind::Con, "tag_of: not an evaluated constructor");
+    if (RTS_UNLIKELY(v->kind != Kind::Con)) unexpected(v.get(), "an evaluated constructor");
     return v->tag;
 }
 RTS_INLINE const Value& field(const Value& v, size_t i) {
-    RTS_ASSERT(v->kind == Kind::Con && i < v->nptrs, "field: not a constructor, or no such reference field");
+    if (RTS_UNLIKELY(v->kind != Kind::Con || i >= v->nptrs))
+        unexpected(v.get(), "an evaluated constructor with at least %zu reference fields", i + 1);
     return as_value(con_slots(v.get())[i].ref);
 }
+// The field lives as long as the object does: name a temporary before reading its fields.
+const Value& field(Value&& v, size_t i) = delete;
 RTS_INLINE uint64_t word(const Value& v, size_t i) {
-    RTS_ASSERT(v->kind == Kind::Con && i < v->nwords, "word: not a constructor, or no such word");
+    if (RTS_UNLIKELY(v->kind != Kind::Con || i >= v->nwords))
+        unexpected(v.get(), "an evaluated constructor with at least %zu unboxed words", i + 1);
     uint64_t w;
     std::memcpy(&w, &con_slots(v.get())[v->nptrs + i], 8);
     return w;

@@ -1,0 +1,101 @@
+// A caller's mistakes that the runtime's checks catch in every build: reading a field or word a
+// value does not have, reading a value that is not an evaluated constructor, applying a value
+// that is not a function. Each raises an rts::Exception naming what was expected and what was
+// found, never a signal.
+#include <functional>
+#include <string>
+
+#include "RuntimeTest.h"
+#include "rts/rts.h"
+
+using namespace vux;
+
+namespace {
+
+using rts::Value;
+using rts_test::box;
+using rts_test::raised_by;
+
+struct Misuse {
+    const char* name;
+    std::function<void()> body;
+    const char* expected;  // what the text must say was expected
+    const char* found;     // and what it must say was found
+};
+
+TEST(Misuse, EachCheckNamesTheExpectedAndTheFoundValue) {
+    const Value pair = rts::con(1, box(1), box(2));
+    const Value number = box(7);
+    const Value f = rts::fun<2>([](const Value& a, const Value&) { return a; });
+    const Value partial = rts::apply(f, number);
+    const Value pending = rts::delay([] { return box(1); });
+    const Value bytes = rts::new_byte_array(3);
+    const Misuse cases[] = {
+        {"a field beyond the references", [&] { (void)rts::field(pair, 2); },
+         "expected an evaluated constructor with at least 3 reference fields",
+         "a constructor with tag 1 and 2 fields"},
+        {"a field of a boxed number", [&] { (void)rts::field(number, 0); }, "at least 1 reference fields",
+         "a constructor with tag 0, 0 fields and 1 unboxed word"},
+        {"a word of a pair", [&] { (void)rts::word(pair, 0); }, "at least 1 unboxed words",
+         "a constructor with tag 1 and 2 fields"},
+        {"a word beyond the words", [&] { (void)rts::int_word(number, 1); }, "at least 2 unboxed words",
+         "1 unboxed word"},
+        {"a field of a function", [&] { (void)rts::field(f, 0); }, "an evaluated constructor",
+         "a function of 2 arguments"},
+        {"the tag of a partial application", [&] { (void)rts::tag_of(partial); }, "an evaluated constructor",
+         "a partial application missing 1 argument"},
+        {"a field of an unforced computation", [&] { (void)rts::field(pending, 0); },
+         "an evaluated constructor", "an unevaluated suspended computation"},
+        {"a byte array's data of a pair", [&] { (void)rts::bytes_data(pair); }, "expected a byte array",
+         "a constructor with tag 1"},
+        {"the length of a non-array", [&] { (void)rts::bytes_length(f); }, "expected a byte array",
+         "a function"},
+        {"a field of a byte array", [&] { (void)rts::field(bytes, 0); }, "an evaluated constructor",
+         "a mutable byte array"},
+        {"applying a constructor", [&] { (void)rts::apply(pair, number); }, "expected a function",
+         "a constructor with tag 1 and 2 fields"},
+        {"applying a number to two arguments", [&] { (void)rts::apply(number, number, number); },
+         "expected a function", "1 unboxed word"},
+        {"over-applying a function", [&] { (void)rts::apply(f, number, number, number); },
+         "expected a function", "a constructor with tag 0, 0 fields and 1 unboxed word"},
+        {"forcing an empty reference", [] { (void)rts::force(Value()); }, "expected a value",
+         "an empty reference"},
+        {"the arity of a constructor", [&] { (void)rts::arity_of(pair); }, "expected a function", "tag 1"},
+    };
+    for (const Misuse& m : cases) {
+        SCOPED_TRACE(m.name);
+        const rts::Exception e = raised_by(m.body);
+        const std::string text = e.what();
+        EXPECT_NE(text.find(m.expected), std::string::npos) << text;
+        EXPECT_NE(text.find(m.found), std::string::npos) << text;
+        EXPECT_EQ(rts::display(e), text);
+    }
+}
+
+TEST(Misuse, TheDescriptionOfEachKindOfObject) {
+    const Value mut = rts::new_mut_var(box(1));
+    const Value frozen = rts::new_byte_array(1);
+    const Value evaluated = rts::delay([] { return box(3); });
+    (void)rts::force(evaluated);
+    EXPECT_EQ(rts::describe(nullptr), "an empty reference (a null or moved-from Value)");
+    EXPECT_EQ(rts::describe(rts::con(3, box(1)).get()), "a constructor with tag 3 and 1 field");
+    EXPECT_EQ(rts::describe(rts::con(0).get()), "a constructor with tag 0 and 0 fields");
+    EXPECT_EQ(rts::describe(mut.get()), "a mutable reference");
+    EXPECT_EQ(rts::describe(frozen.get()), "a mutable byte array");
+    rts::freeze_byte_array(frozen);
+    EXPECT_EQ(rts::describe(frozen.get()), "a byte array");
+    EXPECT_EQ(rts::describe(evaluated.get()), "a suspended computation that was not forced");
+    EXPECT_EQ(rts::describe(rts::fun<1>([](const Value& x) { return x; }).get()), "a function of 1 argument");
+}
+
+TEST(Misuse, AnExceptionWithoutAValueOrTextStillHasAText) {
+    // Raised before any base layer could make a value, or by code that gives none.
+    for (rts::RtsError kind :
+         {rts::RtsError::None, rts::RtsError::Overflow, static_cast<rts::RtsError>(200)}) {
+        const rts::Exception e(Value(), kind, false);
+        EXPECT_STRNE(e.what(), "");
+        EXPECT_FALSE(rts::display(e).empty());
+    }
+}
+
+}  // namespace
