@@ -171,7 +171,7 @@ TEST(Misuse, ADocumentWhereAListIsExpectedRaisesAnError) {
             SCOPED_TRACE(c.name);
             auto error = errorOf([&] { whole(D::render(c.use(d))); });
             ASSERT_TRUE(error.has_value());
-            EXPECT_NE(error->message.find("not a list"), std::string::npos) << error->message;
+            EXPECT_NE(error->message.find("expected a list"), std::string::npos) << error->message;
         }
     }
 }

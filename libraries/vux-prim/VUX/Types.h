@@ -79,7 +79,12 @@ inline Value F_hash(float f) { return rts::con_word(F_hash_tag, rts::bits_of(f))
 inline Value D_hash(double d) { return rts::con_word(D_hash_tag, rts::bits_of(d)); }
 
 // The unboxed contents of evaluated boxes.
-inline uint32_t charOf(const Value& c) { return static_cast<uint32_t>(rts::word(c, 0)); }
+// A character's code point; a word beyond the code points (a number passed as a character) raises.
+inline uint32_t charOf(const Value& c) {
+    const uint64_t w = rts::word(c, 0);
+    if (RTS_UNLIKELY(w > 0x10FFFF)) rts::unexpected(c.get(), "a character, a word of at most 0x10FFFF");
+    return static_cast<uint32_t>(w);
+}
 inline int64_t intOf(const Value& i) { return rts::int_word(i, 0); }
 inline uint64_t wordOf(const Value& w) { return rts::word(w, 0); }
 inline float floatOf(const Value& f) { return rts::float_word(f, 0); }
@@ -219,10 +224,15 @@ inline uint64_t tyConFingerprintHigh(const Value& t) { return rts::word(t, 0); }
 inline uint64_t tyConFingerprintLow(const Value& t) { return rts::word(t, 1); }
 inline const Value& tyConModule(const Value& t) { return rts::field(t, 0); }
 inline const Value& tyConName(const Value& t) { return rts::field(t, 1); }
+// The references above would outlive a temporary argument.
+const Value& tyConModule(Value&&) = delete;
+const Value& tyConName(Value&&) = delete;
 inline int64_t tyConKindVars(const Value& t) { return rts::int_word(t, 2); }
 // The kind is a lazy field, so evaluate it before looking inside (the kinds of the tuple families
 // are built on first demand).
 inline const Value& tyConKind(const Value& t) { return rts::field(t, 2); }
+// The references above would outlive a temporary argument.
+const Value& tyConKind(Value&&) = delete;
 
 // 128-bit fingerprints, computed at compile time from package, module and name.
 struct Fingerprint {

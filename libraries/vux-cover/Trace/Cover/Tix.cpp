@@ -95,10 +95,10 @@ namespace {
 // Evaluates every element of a list, each with `each`.
 template <class F>
 void forEach(const Value& list, F each) {
-    Value l = rts::force(list);
+    Value l = VUX::Internal::List::forceList(list);
     while (l->tag == VUX::Types::Cons_tag) {
         each(rts::field(l, 0));
-        Value next = rts::force(rts::field(l, 1));
+        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
         l = std::move(next);
     }
 }

@@ -145,11 +145,11 @@ struct CommaSplit {
 };
 CommaSplit splitAtComma(const Value& input) {
     CommaSplit out{input, 0, Nil()};
-    Value l = rts::force(input);
+    Value l = VUX::Internal::List::forceList(input);
     while (l->tag == VUX::Types::Cons_tag) {
         if (VUX::Types::charOf(rts::force(rts::field(l, 0))) == U',') break;
         ++out.spanLength;
-        Value next = rts::force(rts::field(l, 1));
+        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
         l = std::move(next);
     }
     out.rest = std::move(l);
@@ -312,9 +312,9 @@ Value inst_CoverHash_Tuple2(Value dA, Value dB) {
 Value inst_CoverHash_List(Value dElem) {
     return rts::fun<1>([dElem = std::move(dElem)](const Value& list) {
         uint32_t h = 5381;
-        for (Value l = rts::force(list); l->tag == VUX::Types::Cons_tag;) {
+        for (Value l = VUX::Internal::List::forceList(list); l->tag == VUX::Types::Cons_tag;) {
             h = combineHash(h, hashOf(dElem, rts::field(l, 0)));
-            Value next = rts::force(rts::field(l, 1));
+            Value next = VUX::Internal::List::forceList(rts::field(l, 1));
             l = std::move(next);
         }
         return Hash(h);

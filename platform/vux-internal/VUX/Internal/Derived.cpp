@@ -96,9 +96,18 @@ Value fieldText(const ConInfo& c, size_t i, const Value& v, int64_t fd, Value t)
 
 inline Value consChar(uint32_t c, Value s) { return Cons(List::boxChar(c), std::move(s)); }
 
+// The constructor of the evaluated value v. A tag beyond the type's constructors, or fields other
+// than its constructor's, raise: a value of another type is not shown as one of this type.
+const ConInfo& constructorOf(const Table& table, const Value& v) {
+    const uint8_t tag = rts::tag_of(v);
+    if (RTS_UNLIKELY(tag >= table.size() || v->nptrs != table[tag].nrefs || v->nwords != table[tag].nwords))
+        rts::unexpected(v.get(), "a constructor of the type of %s", table[0].name.c_str());
+    return table[tag];
+}
+
 Value showsCon(const Table& table, int64_t d, const Value& x, Value s) {
     const Value& v = force(x);
-    const ConInfo& c = table[v->tag < table.size() ? v->tag : 0];
+    const ConInfo& c = constructorOf(table, v);
     if (c.fields.empty()) return prependBytes(c.name, std::move(s));
     if (c.infix >= 0 && c.fields.size() == 2) {
         bool paren = d > c.infix;

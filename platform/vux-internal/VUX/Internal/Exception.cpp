@@ -204,14 +204,29 @@ Value makeRuntimeException(rts::RtsError kind) {
     return Value();
 }
 
+// The text of an exception value. One whose display raises or is empty (a wrong Show record, a
+// message that is not a string) is described by the shape of the value inside.
 std::string displayHook(const Value& v) {
-    if (!isSomeException(v)) return "<exception>";
-    return displaySomeException(v);
+    if (!isSomeException(v)) return "an exception that is not a SomeException: " + rts::describe(v.get());
+    try {
+        std::string text = displaySomeException(v);
+        if (!text.empty()) return text;
+    } catch (const rts::Exception&) {
+    }
+    const Value& inner = someExceptionValue(v);
+    return "an exception that cannot be shown: " +
+           rts::describe(rts::is_evaluated(inner) ? force(inner).get() : inner.get());
+}
+
+Value makeError(const std::string& text) {
+    return toException(inst_Exception_ErrorCall(), ErrorCall(List::fromBytes(text)));
 }
 
 // Registers the hooks when the library is loaded, before any code of it can run.
 struct RegisterHooks {
-    RegisterHooks() { rts::set_exception_hooks(rts::ExceptionHooks{&makeRuntimeException, &displayHook}); }
+    RegisterHooks() {
+        rts::set_exception_hooks(rts::ExceptionHooks{&makeRuntimeException, &displayHook, &makeError});
+    }
 } register_hooks;
 }  // namespace
 

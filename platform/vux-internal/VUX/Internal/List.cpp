@@ -41,9 +41,7 @@ Value prependBytes(std::string_view s, Value tail) {
     return acc;
 }
 
-void notAList() {
-    Err::errorWithoutStackTrace(fromBytes("not a list: a value of another type where a list is expected"));
-}
+void notAList(const Value& found) { rts::unexpected(found.get(), "a list"); }
 
 namespace {
 

@@ -35,11 +35,11 @@ bool isGadtCon(const Value& con) {
 }
 bool isGadtDecl(const Value& cons) {
     VUX_FUNCTION;
-    Value l = rts::force(cons);
+    Value l = VUX::Internal::List::forceList(cons);
     if (l->tag != VUX::Types::Cons_tag) return false;
     while (l->tag == VUX::Types::Cons_tag) {
         if (!isGadtCon(rts::field(l, 0))) return false;
-        Value next = rts::force(rts::field(l, 1));
+        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
         l = std::move(next);
     }
     return true;

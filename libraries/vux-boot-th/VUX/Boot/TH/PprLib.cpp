@@ -7,6 +7,7 @@
 #include "Data/Map.h"
 #include "Text/PrettyPrint/Drovane.h"
 #include "VUX/Boot/TH/PprShared.h"
+#include "VUX/Internal/List.h"
 #include "VUX/Internal/Maybe.h"
 #include "VUX/Internal/TH/Syntax.h"
 #include "VUX/Num/Integer.h"
@@ -53,11 +54,11 @@ Value computation(F&& step) {
 // Runs a list of computations in order: their documents, as a list, and the last state.
 Ran runList(const Value& ms, Value state) {
     std::vector<Value> docs;
-    for (Value l = rts::force(ms); l->tag == VUX::Types::Cons_tag;) {
+    for (Value l = VUX::Internal::List::forceList(ms); l->tag == VUX::Types::Cons_tag;) {
         Ran r = run(rts::field(l, 0), state);
         docs.push_back(std::move(r.result));
         state = std::move(r.state);
-        Value next = rts::force(rts::field(l, 1));
+        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
         l = std::move(next);
     }
     Value list = Nil();
@@ -349,9 +350,9 @@ Value hang(const Value& a, const Value& n, const Value& b) {
 Value punctuate(const Value& separator, const Value& ms) {
     VUX_FUNCTION;
     std::vector<Value> items;
-    for (Value l = rts::force(ms); l->tag == VUX::Types::Cons_tag;) {
+    for (Value l = VUX::Internal::List::forceList(ms); l->tag == VUX::Types::Cons_tag;) {
         items.push_back(rts::field(l, 0));
-        Value next = rts::force(rts::field(l, 1));
+        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
         l = std::move(next);
     }
     Value list = Nil();

@@ -42,10 +42,10 @@ Value fromCodePoints(const std::u32string& cs, Value tail = Nil()) {
 // The code points of a character list, evaluated.
 std::u32string codePoints(const Value& chars) {
     std::u32string out;
-    for (Value l = rts::force(chars); l->tag == VUX::Types::Cons_tag;) {
+    for (Value l = VUX::Internal::List::forceList(chars); l->tag == VUX::Types::Cons_tag;) {
         rts::stack_check();
         out.push_back(VUX::Types::charOf(rts::force(rts::field(l, 0))));
-        Value next = rts::force(rts::field(l, 1));
+        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
         l = std::move(next);
     }
     return out;
