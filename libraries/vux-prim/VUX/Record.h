@@ -20,8 +20,8 @@
 //   Ord_Eq(d)              one selector per superclass: <Class>_<Superclass>
 // Names follow the project's spelling of operators and keywords (`==` is op_eq_eq, `<$` is
 // op_lt_dollar, `return` is return_). A selector evaluates the record and returns a reference to
-// the field, unevaluated; it is inline (a force, a load). Copy it (`Value eq = op_eq_eq(d)`) when
-// the record is a temporary. Selectors of classes in one namespace share it, so two classes with an
+// the field, unevaluated; it is inline (a force, a load). Given a temporary record, it returns a
+// copy instead. Selectors of classes in one namespace share it, so two classes with an
 // operation of the same name live in different namespaces (overloads of other arities are fine:
 // `fmap(d)` selects, `fmap(d, f, x)` calls). `make<Class>(fields...)` builds a record in code
 // written over any class; `call(op, args...)` and `test(op, args...)` apply an operation and
@@ -74,6 +74,9 @@ template <size_t I>
 RTS_INLINE const Value& field(const Value& record) {
     return rts::field(rts::force(record), I);
 }
+// The field would outlive a temporary record: the selectors copy it instead.
+template <size_t I>
+const Value& field(Value&& record) = delete;
 
 // Calls an operation taken from a record and evaluates the result.
 template <class... A>
@@ -215,10 +218,14 @@ Value with(C&&... captured) {
 #define VUX_RECORD_SELECTOR(Class, op)                         \
     RTS_INLINE const ::vux::rts::Value& op(const ::vux::rts::Value& d) { \
         return ::vux::VUX::Record::field<C_##Class##_class::op>(d); \
-    }
+    }                                                          \
+    RTS_INLINE ::vux::rts::Value op(::vux::rts::Value&& d) { return op(static_cast<const ::vux::rts::Value&>(d)); }
 #define VUX_RECORD_SUPER_SELECTOR(Class, Super)                             \
     RTS_INLINE const ::vux::rts::Value& Class##_##Super(const ::vux::rts::Value& d) { \
         return ::vux::VUX::Record::field<C_##Class##_class::Super>(d);           \
+    }                                                                       \
+    RTS_INLINE ::vux::rts::Value Class##_##Super(::vux::rts::Value&& d) {             \
+        return Class##_##Super(static_cast<const ::vux::rts::Value&>(d));        \
     }
 
 // `m(ctx, x)` for each x of a list, given as arguments or in parentheses.

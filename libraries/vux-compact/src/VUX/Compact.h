@@ -53,6 +53,10 @@ Value mkCompact(Value region, Value root);
 inline const Value& regionOf(const Value& c) { return rts::field(c, 0); }
 inline const Value& rootOf(const Value& c) { return rts::field(c, 1); }
 inline const Value& lockOf(const Value& c) { return rts::field(c, 2); }
+// The references above would outlive a temporary argument.
+const Value& regionOf(Value&&) = delete;
+const Value& rootOf(Value&&) = delete;
+const Value& lockOf(Value&&) = delete;
 // Runs `body` holding the lock: an unmasked caller is masked (interruptibly) while it takes and
 // puts back the lock and runs the body unmasked; a masked caller keeps its state throughout. The
 // lock is put back however the body ends.

@@ -265,10 +265,10 @@ Value forestValue(const Forest& forest) {
 // The entries in list order, each evaluated to its pair as the walk reaches it (spans come later).
 std::vector<Entry> entriesOf(const Value& entries) {
     std::vector<Entry> out;
-    for (Value l = rts::force(entries); l->tag == VUX::Types::Cons_tag;) {
+    for (Value l = VUX::Internal::List::forceList(entries); l->tag == VUX::Types::Cons_tag;) {
         const Value& pair = rts::force(rts::field(l, 0));
         out.push_back({Span{}, rts::field(pair, 0), rts::field(pair, 1)});
-        Value next = rts::force(rts::field(l, 1));
+        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
         l = std::move(next);
     }
     return out;
@@ -282,7 +282,8 @@ struct Level {
 Level levelOf(const Value& forest) {
     Level out;
     for (const Value& tree : VUX::Internal::List::toValues(forest)) {
-        out.spans.push_back(Util::spanOf(rts::field(rts::force(Data::Tree::rootLabel(tree)), 0)));
+        const Value label = Data::Tree::rootLabel(tree);
+        out.spans.push_back(Util::spanOf(rts::field(rts::force(label), 0)));
         out.subforests.push_back(Data::Tree::subForest(tree));
     }
     return out;

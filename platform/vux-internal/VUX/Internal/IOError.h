@@ -74,6 +74,13 @@ inline const Value& ioe_location(const Value& e) { return rts::field(e, 2); }
 inline const Value& ioe_description(const Value& e) { return rts::field(e, 3); }
 inline const Value& ioe_errno(const Value& e) { return rts::field(e, 4); }
 inline const Value& ioe_filename(const Value& e) { return rts::field(e, 5); }
+// The references above would outlive a temporary argument.
+const Value& ioe_handle(Value&&) = delete;
+const Value& ioe_type(Value&&) = delete;
+const Value& ioe_location(Value&&) = delete;
+const Value& ioe_description(Value&&) = delete;
+const Value& ioe_errno(Value&&) = delete;
+const Value& ioe_filename(Value&&) = delete;
 
 VUX_STATIC_INSTANCE(inst_Show_IOException, Show::C_Show_class);
 VUX_STATIC_INSTANCE(inst_Exception_IOException, Exception::C_Exception_class);

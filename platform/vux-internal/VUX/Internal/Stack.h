@@ -79,5 +79,13 @@ inline const Value& srcLocStartLine(const Value& l) { return rts::field(l, 3); }
 inline const Value& srcLocStartCol(const Value& l) { return rts::field(l, 4); }
 inline const Value& srcLocEndLine(const Value& l) { return rts::field(l, 5); }
 inline const Value& srcLocEndCol(const Value& l) { return rts::field(l, 6); }
+// The references above would outlive a temporary argument.
+const Value& srcLocPackage(Value&&) = delete;
+const Value& srcLocModule(Value&&) = delete;
+const Value& srcLocFile(Value&&) = delete;
+const Value& srcLocStartLine(Value&&) = delete;
+const Value& srcLocStartCol(Value&&) = delete;
+const Value& srcLocEndLine(Value&&) = delete;
+const Value& srcLocEndCol(Value&&) = delete;
 
 }  // namespace vux::VUX::Internal::Stack

@@ -22,14 +22,15 @@ namespace vux::VUX::Boot::TH::Ppr::detail {
 using rts::Value;
 
 inline const Value& fieldOf(const Value& v, size_t i) { return rts::field(rts::force(v), i); }
+const Value& fieldOf(Value&& v, size_t i) = delete;  // the field would outlive a temporary
 inline uint8_t formOf(const Value& v) { return rts::force(v)->tag; }
 
 // The values of a list, its spine evaluated.
 inline std::vector<Value> elements(const Value& xs) {
     std::vector<Value> out;
-    for (Value l = rts::force(xs); l->tag == VUX::Types::Cons_tag;) {
+    for (Value l = VUX::Internal::List::forceList(xs); l->tag == VUX::Types::Cons_tag;) {
         out.push_back(rts::field(l, 0));
-        Value next = rts::force(rts::field(l, 1));
+        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
         l = std::move(next);
     }
     return out;
