@@ -54,7 +54,7 @@ Value monadOf(Layer layer, const Value& dMonoid, const Value& dMonad) {
         case Layer::RWST_Lazy: return T::RWS::Lazy::inst_Monad_RWST_Lazy(dMonoid, dMonad);
         case Layer::RWST_Strict: return T::RWS::Strict::inst_Monad_RWST_Strict(dMonoid, dMonad);
     }
-    __builtin_unreachable();
+    rts::raise_error("not a layer of the lifting table");
 }
 
 namespace {
@@ -102,7 +102,7 @@ Value lift(Layer layer, const Value& dMonoid, const Value& dMonad, Value x) {
                     return then(dMonad, x, [s, none](const Value& a) { return Tuple3(a, s, none); });
                 });
     }
-    __builtin_unreachable();
+    rts::raise_error("not a layer of the lifting table");
 }
 
 Value wrappedFunctor(const Value& dFunctor) {

@@ -274,7 +274,7 @@ Value pprFixity(const Value& name, const Value& fixity, const Value& ns) {
 
 Value pprTyLit(const Value& lit) {
     VUX_FUNCTION;
-    const Value& v = rts::force(lit);
+    const Value& v = S::forceAs<S::TyLit_forms>(lit);
     const Value& x = rts::field(v, 0);
     switch (v->tag) {
         case S::NumTyLit_tag: return integer(x);
@@ -312,7 +312,7 @@ Value pprFunDeps(const Value& fds) {
 
 Value pprPatSynArgs(const Value& args) {
     VUX_SCC("ppr_PatSynArgs");
-    const Value& a = rts::force(args);
+    const Value& a = S::forceAs<S::PatSynArgs_forms>(args);
     switch (a->tag) {
         case S::PrefixPatSyn_tag: return sep(names(rts::field(a, 0)));
         case S::InfixPatSyn_tag:
@@ -364,7 +364,7 @@ Value pprRuleMatch(const Value& m) {
 }
 Value pprPhases(const Value& p) {
     VUX_SCC("ppr_Phases");
-    const Value& v = rts::force(p);
+    const Value& v = S::forceAs<S::Phases_forms>(p);
     switch (v->tag) {
         case S::AllPhases_tag: return empty();
         case S::FromPhase_tag: return brackets(int_(rts::field(v, 0)));

@@ -80,7 +80,7 @@ Value pprMatch(const Value& match) {
 Value pprStmtForm(const Value& stmt) {
     VUX_SCC("ppr_Stmt");
     rts::stack_check();
-    const Value& s = rts::force(stmt);
+    const Value& s = S::forceAs<S::Stmt_forms>(stmt);
     const Value& x = rts::field(s, 0);
     switch (s->tag) {
         case S::BindS_tag:
@@ -101,7 +101,7 @@ Value pprRangeBracketed(const Value& r) { return brackets(pprRange(r)); }
 
 Value pprRange(const Value& range) {
     VUX_FUNCTION;
-    const Value& r = rts::force(range);
+    const Value& r = S::forceAs<S::Range_forms>(range);
     auto f = [&](size_t i) { return pprExp(noPrec, rts::field(r, i)); };
     Value dots = Keywords::kwDotDot();
     switch (r->tag) {

@@ -77,7 +77,7 @@ Value ppr_type_data(bool alone, const Value& prefix, const Value& ctx, const Val
 
 Value ppr_deriv_strategy(const Value& strategy) {
     VUX_FUNCTION;
-    const Value& s = rts::force(strategy);
+    const Value& s = S::forceAs<S::DerivStrategy_forms>(strategy);
     switch (s->tag) {
         case S::StockStrategy_tag: return Keywords::kwStock();
         case S::AnyclassStrategy_tag: return Keywords::kwAnyclass();
@@ -160,7 +160,7 @@ Value gadtCon(const Value& c, const Value& quantifier) {
 Value pprCon(const Value& con) {
     VUX_SCC("ppr_Con");
     rts::stack_check();
-    const Value& c = rts::force(con);
+    const Value& c = S::forceAs<S::Con_forms>(con);
     auto f = [&](size_t i) -> const Value& { return rts::field(c, i); };
     switch (c->tag) {
         case S::NormalC_tag: return spaced(applied(f(0)), sep(listOf(docsOf(f(1), pprBangType))));

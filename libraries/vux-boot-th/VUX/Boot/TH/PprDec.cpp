@@ -97,7 +97,7 @@ Value implicitParamDec(const Value& name, const Value& e) {
 Value declaration(bool alone, const Value& dec) {
     VUX_SCC("ppr_dec");
     rts::stack_check();
-    const Value& d = rts::force(dec);
+    const Value& d = S::forceAs<S::Dec_forms>(dec);
     auto f = [&](size_t i) -> const Value& { return rts::field(d, i); };
     switch (d->tag) {
         case S::FunD_tag: return functionDec(alone, f(0), f(1));

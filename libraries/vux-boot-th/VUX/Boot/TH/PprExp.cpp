@@ -144,7 +144,7 @@ Value pprBlock(int64_t p, const Value& e) {
 Value pprExp(int64_t p, const Value& exp) {
     VUX_FUNCTION;
     rts::stack_check();
-    const Value& e = rts::force(exp);
+    const Value& e = S::forceAs<S::Exp_forms>(exp);
     auto f = [&](size_t i) -> const Value& { return rts::field(e, i); };
     switch (e->tag) {
         case S::VarE_tag:
@@ -213,7 +213,7 @@ Value pprMaybeExp(int64_t p, const Value& m) {
 
 Value pprInfixExp(const Value& exp) {
     VUX_FUNCTION;
-    const Value& e = rts::force(exp);
+    const Value& e = S::forceAs<S::Exp_forms>(exp);
     switch (e->tag) {
         case S::VarE_tag:
         case S::ConE_tag:

@@ -43,7 +43,7 @@ Value ppr_eqn(const Value& equation) {
 namespace {
 Value pprFamilyResultSig(const Value& sig) {
     VUX_SCC("ppr_FamilyResultSig");
-    const Value& s = rts::force(sig);
+    const Value& s = S::forceAs<S::FamilyResultSig_forms>(sig);
     switch (s->tag) {
         case S::NoSig_tag: return empty();
         case S::KindSig_tag: return spaced(dcolon(), pprType(noPrec, rts::field(s, 0)));

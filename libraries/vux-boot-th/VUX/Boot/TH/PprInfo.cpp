@@ -50,7 +50,7 @@ Value variable(Value name, Value type, Value dec) {
 
 Value pprInfo(const Value& info) {
     VUX_SCC("ppr_Info");
-    const Value& i = rts::force(info);
+    const Value& i = S::forceAs<S::Info_forms>(info);
     auto f = [&](size_t k) -> const Value& { return rts::field(i, k); };
     switch (i->tag) {
         case S::ClassI_tag:

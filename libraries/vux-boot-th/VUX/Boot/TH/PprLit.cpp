@@ -143,7 +143,7 @@ Value pprString(const Value& s) {
 
 Value pprLit(const Value& p, const Value& lit) {
     VUX_FUNCTION;
-    const Value& l = rts::force(lit);
+    const Value& l = S::forceAs<S::Lit_forms>(lit);
     const Value& x = rts::field(l, 0);
     auto above = [&] { return VUX::Types::intOf(rts::force(p)) > 0; };
     switch (l->tag) {

@@ -60,7 +60,7 @@ Value pprTuplePattern(int64_t p, const Value& elems) {
 Value pprPat(int64_t p, const Value& pat) {
     VUX_FUNCTION;
     rts::stack_check();
-    const Value& t = rts::force(pat);
+    const Value& t = S::forceAs<S::Pat_forms>(pat);
     auto f = [&](size_t i) -> const Value& { return rts::field(t, i); };
     switch (t->tag) {
         case S::LitP_tag: return pprLit(p, f(0));

@@ -80,7 +80,7 @@ Value specialisedSignature(Value name, Value type) {
 
 Value annotationTarget(Value target) {
     return deferred([target] {
-        const Value& t = rts::force(target);
+        const Value& t = S::forceAs<S::AnnTarget_forms>(target);
         switch (t->tag) {
             case S::ModuleAnnotation_tag: return kwModule();
             case S::TypeAnnotation_tag: return spaced(kwType(), applied(rts::field(t, 0)));
@@ -98,7 +98,7 @@ Value completeSet(Value names, Value typeName) {
 // Every form but the rule: its parts then "#-}", joined by <+>.
 Value pprPragma(const Value& pragma) {
     VUX_SCC("ppr_Pragma");
-    const Value& p = rts::force(pragma);
+    const Value& p = S::forceAs<S::Pragma_forms>(pragma);
     auto f = [&](size_t i) -> const Value& { return rts::field(p, i); };
     switch (p->tag) {
         case S::InlineP_tag:

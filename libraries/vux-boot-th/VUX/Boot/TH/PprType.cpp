@@ -109,7 +109,7 @@ Value pprTypeArg(const Value& arg) {
 Value pprType(int64_t p, const Value& type) {
     VUX_FUNCTION;
     rts::stack_check();
-    const Value& t = rts::force(type);
+    const Value& t = S::forceAs<S::Type_forms>(type);
     auto f = [&](size_t i) -> const Value& { return rts::field(t, i); };
     switch (t->tag) {
         case S::ForallT_tag:
@@ -169,7 +169,7 @@ Value pprFunArgType(const Value& t) { return pprType(funPrec, t); }
 
 Value pprInfixT(int64_t p, const Value& type) {
     VUX_FUNCTION;
-    const Value& t = rts::force(type);
+    const Value& t = S::forceAs<S::Type_forms>(type);
     int64_t threshold;
     Value prefix;
     switch (t->tag) {
@@ -247,7 +247,7 @@ Value pprTyApp(int64_t p, const Value& headAndArgs) {
 Value pprTyApp(int64_t p, const Value& head, const Value& args) {
     VUX_FUNCTION;
     rts::stack_check();
-    const Value& h = rts::force(head);
+    const Value& h = S::forceAs<S::Type_forms>(head);
     std::vector<Value> as = elements(args);
     auto saturated = [&](size_t n) { return as.size() == n ? normalTypes(as) : std::nullopt; };
     std::optional<std::vector<Value>> ts;

@@ -194,41 +194,68 @@ constexpr std::array<ObjectFormat, OS_count> objectFormats = [] {
     return f;
 }();
 
-uint8_t tagOf(const Value& v) { return rts::force(v)->tag; }
+// The static object of each constructor without fields, by tag (null for one with fields), of the
+// types read below.
+#define VUX_ARCHOS_STATIC(C) C##_closure.object(),
+#define VUX_ARCHOS_NOT_STATIC(C) nullptr,
+#define VUX_ARCHOS_STATICS(T)                                        \
+    constexpr std::array<const ::vux::rts::Object*, T##_count> T##_statics{ \
+        VUX_ARCHOS_##T(VUX_ARCHOS_STATIC, VUX_ARCHOS_NOT_STATIC)};
+VUX_ARCHOS_STATICS(ArmISA)
+VUX_ARCHOS_STATICS(Arch)
+VUX_ARCHOS_STATICS(OS)
+
+// The tag of `v`, forced, checked to be a value of the type whose static objects are `statics`: a
+// tag beyond its constructors raises, and so does the static object of another type's constructor
+// without fields (tags alone cannot tell OSLinux from ArchX86; this type's own are this object,
+// or a copy that is counted).
+template <size_t N>
+uint8_t tagIn(const Value& v, const std::array<const rts::Object*, N>& statics, const char* type) {
+    const Value& x = rts::force(v);
+    const uint8_t tag = rts::tag_of(x);
+    const bool known = tag < N && (statics[tag] == nullptr
+                                       ? x->nptrs != 0
+                                       : x->nptrs == 0 && (x.get() == statics[tag] || x->rc.load() != 0));
+    if (RTS_UNLIKELY(!known)) rts::unexpected(x.get(), "a value of type %s", type);
+    return tag;
+}
+uint8_t archTag(const Value& v) { return tagIn(v, Arch_statics, "Arch"); }
+uint8_t osTag(const Value& v) { return tagIn(v, OS_statics, "OS"); }
 Value tokenValue(Token* token) { return Value(token->get()); }
 }  // namespace
 
 Value stringEncodeArch(const Value& arch) {
     VUX_FUNCTION;
-    const Value& a = rts::force(arch);
-    if (a->tag == ArchARM_tag) return tokenValue(armTokens[tagOf(rts::field(a, 0))]);
-    return tokenValue(archTokens[a->tag]);
+    const uint8_t tag = archTag(arch);
+    if (tag == ArchARM_tag)
+        return tokenValue(armTokens[tagIn(rts::field(rts::force(arch), 0), ArmISA_statics, "ArmISA")]);
+    return tokenValue(archTokens[tag]);
 }
 
 Value stringEncodeOS(const Value& os) {
     VUX_FUNCTION;
-    return tokenValue(osTokens[tagOf(os)]);
+    return tokenValue(osTokens[osTag(os)]);
 }
 
 Value osElfTarget(const Value& os) {
     VUX_FUNCTION;
-    return fromBool(objectFormats[tagOf(os)] == ObjectFormat::Elf);
+    return fromBool(objectFormats[osTag(os)] == ObjectFormat::Elf);
 }
 
 Value osMachOTarget(const Value& os) {
     VUX_FUNCTION;
-    return fromBool(objectFormats[tagOf(os)] == ObjectFormat::MachO);
+    return fromBool(objectFormats[osTag(os)] == ObjectFormat::MachO);
 }
 
 Value isARM(const Value& arch) {
     VUX_FUNCTION;
-    uint8_t tag = tagOf(arch);
+    uint8_t tag = archTag(arch);
     return fromBool(tag == ArchARM_tag || tag == ArchAArch64_tag);
 }
 
 Value isPPC(const Value& arch) {
     VUX_FUNCTION;
-    uint8_t tag = tagOf(arch);
+    uint8_t tag = archTag(arch);
     return fromBool(tag == ArchPPC_tag || tag == ArchPPC_64_tag);
 }
 

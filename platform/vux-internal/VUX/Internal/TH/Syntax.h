@@ -246,16 +246,36 @@ RTS_INLINE Value build(uint8_t tag, F&&... fields) {
     requires(sizeof...(F) == N && (std::is_convertible_v<F, Value> && ...)) inline Value C(F&&... f) { \
         return build<N>(C##_tag, std::forward<F>(f)...);                                               \
     }
-// `<T>_forms::count` is the number of constructors of T; `<T>_forms::<C>` the tag of C.
-#define VUX_TH_DECLARE_TYPE(T)                                     \
-    struct T##_forms {                                             \
-        enum : uint8_t { VUX_TH_##T(VUX_TH_ENUMERATOR, T) count }; \
-    };                                                             \
+#define VUX_TH_FIELD_COUNT(T, C, N) N,
+// `<T>_forms::count` is the number of constructors of T; `<T>_forms::<C>` the tag of C;
+// `<T>_forms::fields` the number of fields of each, by tag.
+#define VUX_TH_DECLARE_TYPE(T)                                                        \
+    struct T##_forms {                                                                \
+        enum : uint8_t { VUX_TH_##T(VUX_TH_ENUMERATOR, T) count };                    \
+        static constexpr uint8_t fields[count] = {VUX_TH_##T(VUX_TH_FIELD_COUNT, T)}; \
+        static constexpr const char* name = #T;                                       \
+    };                                                                                \
     VUX_TH_##T(VUX_TH_BUILDER, T)
 VUX_TH_TYPES(VUX_TH_DECLARE_TYPE)
 #undef VUX_TH_DECLARE_TYPE
+#undef VUX_TH_FIELD_COUNT
 #undef VUX_TH_BUILDER
 #undef VUX_TH_ENUMERATOR
+
+// `v` forced, checked to be one of the constructors of the type of `Forms` (`Exp_forms`...) with
+// its number of fields: a value of another type or shape (a body where a pattern is expected)
+// raises rather than being read as one of them.
+template <class Forms>
+RTS_INLINE const Value& forceAs(const Value& v) {
+    const Value& x = rts::force(v);
+    const uint8_t tag = x->tag;
+    if (RTS_UNLIKELY(tag >= Forms::count ||
+                     rts::shape_of(x.get()) != rts::con_shape(tag, Forms::fields[tag], 0)))
+        rts::unexpected(x.get(), "a value of type %s", Forms::name);
+    return x;
+}
+template <class Forms>
+const Value& forceAs(Value&& v) = delete;  // the value would outlive a temporary
 
 static_assert(Exp_forms::count == 38 && Pat_forms::count == 20 && Dec_forms::count == 26 &&
               Type_forms::count == 28 && Lit_forms::count == 11 && Con_forms::count == 6 &&
@@ -285,6 +305,9 @@ Value mkNameG(Value nameSpace, std::string_view package, std::string_view module
 // The fields of a name, evaluated.
 inline const Value& nameOcc(const Value& name) { return rts::force(rts::field(rts::force(name), 0)); }
 inline const Value& nameFlavour(const Value& name) { return rts::force(rts::field(rts::force(name), 1)); }
+// The references above would outlive a temporary argument.
+const Value& nameOcc(Value&&) = delete;
+const Value& nameFlavour(Value&&) = delete;
 
 // ---------------------------------------------------------------------------------------------
 // Operations

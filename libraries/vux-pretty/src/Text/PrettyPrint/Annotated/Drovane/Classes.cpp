@@ -140,6 +140,7 @@ Value rnfDoc(const Value& dNFData, const Value& d) {
                 pending.push_back(field(n, 2));
                 pending.push_back(field(n, 0));
                 break;
+            default: detail::notADocument();
         }
     }
     return VUX::Tuple::Unit();

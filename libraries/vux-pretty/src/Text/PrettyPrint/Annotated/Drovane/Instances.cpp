@@ -135,7 +135,7 @@ Value mapDoc(const Value& d, const MapElement& element) {
         case Beside_tag: return Beside(sub(field(n, 0)), field(n, 1), sub(field(n, 2)));
         case Above_tag: return Above(sub(field(n, 0)), field(n, 1), sub(field(n, 2)));
     }
-    __builtin_unreachable();
+    detail::notADocument();
 }
 
 }  // namespace
