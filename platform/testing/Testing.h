@@ -41,6 +41,9 @@ std::string to_string(const Value& chars);
 // The code points of a character list, forced to the end.
 std::vector<uint32_t> code_points(const Value& chars);
 
+// Field i of a constructor, as a copy: the constructor may be a temporary, which rts::field refuses.
+inline Value field_of(const Value& con, size_t i) { return rts::field(con, i); }
+
 // A list of the given values, and the values of a list forced to its end (elements unevaluated).
 Value list(const std::vector<Value>& items);
 std::vector<Value> items(const Value& list);

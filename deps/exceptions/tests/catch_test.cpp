@@ -77,7 +77,7 @@ TEST(Bracket, ReleasesAfterReturnAndAfterASynchronousException) {
         run(bracket_(dMask, logging(log, "acquire"), logging(log, "release"), failing));
         ADD_FAILURE() << "the exception was lost";
     } catch (const rts::Exception& e) {
-        EXPECT_EQ(to_string(rts::field(rts::force(Ex::someExceptionValue(Ex::exceptionValue(e))), 0)),
+        EXPECT_EQ(to_string(vux::testing::field_of(rts::force(Ex::someExceptionValue(Ex::exceptionValue(e))), 0)),
                   "use failed");
     }
     EXPECT_EQ(log, (std::vector<std::string>{"acquire", "use", "release"}));

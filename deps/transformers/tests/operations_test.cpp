@@ -139,7 +139,7 @@ TEST(WriterT, LazyAndStrictOperations) {
     }
     // The strict variant evaluates each step's pair; the lazy one only what is demanded.
     Value lazy = T::Writer::Lazy::inst_Monad_WriterT_Lazy(w, id);
-    EXPECT_EQ(intv(rts::field(rts::force(then(lazy, failing(), I(1))), 0)), 1);
+    EXPECT_EQ(intv(vux::testing::field_of(rts::force(then(lazy, failing(), I(1))), 0)), 1);
     Value strict = T::Writer::Strict::inst_Monad_WriterT_Strict(w, id);
     EXPECT_THROW(rts::force(then(strict, failing(), I(1))), rts::Exception);
 }

@@ -224,15 +224,15 @@ inline uint64_t tyConFingerprintHigh(const Value& t) { return rts::word(t, 0); }
 inline uint64_t tyConFingerprintLow(const Value& t) { return rts::word(t, 1); }
 inline const Value& tyConModule(const Value& t) { return rts::field(t, 0); }
 inline const Value& tyConName(const Value& t) { return rts::field(t, 1); }
-// The references above would outlive a temporary argument.
-const Value& tyConModule(Value&&) = delete;
-const Value& tyConName(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value tyConModule(Value&& v) { return tyConModule(static_cast<const Value&>(v)); }
+inline Value tyConName(Value&& v) { return tyConName(static_cast<const Value&>(v)); }
 inline int64_t tyConKindVars(const Value& t) { return rts::int_word(t, 2); }
 // The kind is a lazy field, so evaluate it before looking inside (the kinds of the tuple families
 // are built on first demand).
 inline const Value& tyConKind(const Value& t) { return rts::field(t, 2); }
-// The references above would outlive a temporary argument.
-const Value& tyConKind(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value tyConKind(Value&& v) { return tyConKind(static_cast<const Value&>(v)); }
 
 // 128-bit fingerprints, computed at compile time from package, module and name.
 struct Fingerprint {

@@ -283,7 +283,7 @@ TEST(Lists, OrdRecordBuildsItsEqRecordOnceOnDemand) {
     const Value& first = rts::force(field);
     EXPECT_TRUE(same(first, rts::force(field)));
     EXPECT_TRUE(eq(first, vt::ints({4, 5}), vt::ints({4, 5})));
-    EXPECT_TRUE(same(rts::field(inst_Ord_List_Char(), C_Ord_class::Eq), inst_Eq_List_Char()));
+    EXPECT_TRUE(same(vux::testing::field_of(inst_Ord_List_Char(), C_Ord_class::Eq), inst_Eq_List_Char()));
 }
 
 // Ten million cells compared in constant stack.

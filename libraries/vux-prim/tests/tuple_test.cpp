@@ -19,6 +19,8 @@ using namespace VUX::Types;
 using rts::Value;
 using VUX::Tuple::Tuple;
 namespace vt = vux::testing;
+// A record selector (overloaded for temporaries, so a list of them names the one to take).
+using Selector = const Value& (*)(const Value&);
 
 namespace {
 
@@ -171,7 +173,7 @@ TEST(TupleOperations, AFailingOperandFailsBeforeAnyComponentOperation) {
     Value dEq = inst_Eq_Tuple(spy.eq_record(), spy.eq_record());
     Value dOrd = inst_Ord_Tuple(spy.ord_record(), spy.ord_record());
     Value good = Tuple(spy.component("a", 1), spy.component("b", 2));
-    for (auto op : {compare, op_lt, op_lt_eq, op_gt, op_gt_eq, max, min}) {
+    for (auto op : std::initializer_list<Selector>{compare, op_lt, op_lt_eq, op_gt, op_gt_eq, max, min}) {
         EXPECT_THROW(call(op(dOrd), good, vt::failing()), rts::Exception);
         EXPECT_THROW(call(op(dOrd), vt::failing(), good), rts::Exception);
     }
@@ -223,7 +225,8 @@ TEST(TupleRecords, TheOrdRecordsEqRecordIsBuiltOnceFromTheComponents) {
     Value x = Tuple(I_hash(1), C_hash('a'), vt::str("s"));
     for (const Value& y : {Tuple(I_hash(1), C_hash('a'), vt::str("s")), Tuple(I_hash(1), C_hash('b'), vt::str("s")),
                            Tuple(I_hash(1), C_hash('a'), vt::str("t"))}) {
-        for (auto op : {op_eq_eq, op_slash_eq}) EXPECT_EQ(test(op(built), x, y), test(op(direct), x, y));
+        for (auto op : std::initializer_list<Selector>{op_eq_eq, op_slash_eq})
+            EXPECT_EQ(test(op(built), x, y), test(op(direct), x, y));
     }
     // Each call of the instance builds its own record.
     Value other = inst_Ord_Tuple(inst_Ord_Int(), inst_Ord_Char(), inst_Ord_List_Char());

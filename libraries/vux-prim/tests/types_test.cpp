@@ -545,6 +545,8 @@ const Value& rep_of(const Value& kind) {
     return rts::field(kind, 0);
 }
 Value kind_of(const StaticTyCon& tc) { return rts::force(tyConKind(tc.value())); }
+// Field i of a kind, which may be a temporary: a copy.
+Value kind_field(const Value& kind, size_t i) { return rts::field(kind, i); }
 // The argument r of a kind TYPE r whose r is not a constant (TYPE applied as a type constructor).
 Value type_arg(const Value& type) {
     EXPECT_EQ(type->tag, KindRepTyConApp_tag);
@@ -572,7 +574,7 @@ TEST(TypeRep, PrimitiveTypesHaveTheKindsOfTheirRepresentations) {
     Value unlifted = kind_result(tcArray_hash, 1);
     EXPECT_EQ(rep_of(unlifted)->tag, BoxedRep_tag);
     EXPECT_EQ(rts::field(rep_of(unlifted), 0)->tag, Unlifted_tag);
-    EXPECT_TRUE(same(rts::field(kind_of(tcArray_hash), 0), kindType_closure.value()));
+    EXPECT_TRUE(same(kind_field(kind_of(tcArray_hash), 0), kindType_closure.value()));
     EXPECT_TRUE(same(kind_result(tcMutVar_hash, 2), kindUnliftedType_closure.value()));
     EXPECT_TRUE(same(kind_of(tcByteArray_hash), kindUnliftedType_closure.value()));
     // State# :: Type -> TYPE (TupleRep '[]), values without content.
@@ -580,12 +582,12 @@ TEST(TypeRep, PrimitiveTypesHaveTheKindsOfTheirRepresentations) {
     EXPECT_EQ(zero_bit->tag, TupleRep_tag);
     EXPECT_EQ(rts::field(zero_bit, 0)->tag, Nil_tag);
     // The boxes take a type of their machine value's representation: IntBox :: TYPE IntRep -> Type.
-    EXPECT_EQ(rep_of(rts::field(kind_of(tcIntBox), 0))->tag, IntRep_tag);
-    EXPECT_EQ(rep_of(rts::field(kind_of(tcDoubleBox), 0))->tag, DoubleRep_tag);
+    EXPECT_EQ(rep_of(kind_field(kind_of(tcIntBox), 0))->tag, IntRep_tag);
+    EXPECT_EQ(rep_of(kind_field(kind_of(tcDoubleBox), 0))->tag, DoubleRep_tag);
     EXPECT_TRUE(same(kind_result(tcIntBox, 1), kindType_closure.value()));
     // ~~ relates two kinds, ~ one.
     EXPECT_EQ(tyConKindVars(tc_tilde_tilde.value()), 2);
-    EXPECT_EQ(rts::int_word(rts::field(kind_result(tc_tilde_tilde, 1), 0), 0), 1);
+    EXPECT_EQ(rts::int_word(kind_field(kind_result(tc_tilde_tilde, 1), 0), 0), 1);
     EXPECT_TRUE(same(kind_result(tc_tilde, 2), Value::adopt(const_cast<rts::Object*>(kindConstraint))));
 }
 

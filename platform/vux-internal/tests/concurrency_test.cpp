@@ -244,8 +244,8 @@ TEST_F(Threads, ForkAndTalkThroughMailboxes) {
     EXPECT_TRUE(isTrue(rts::force(run(Conc::tryPutMVar(box, str("a"))))));
     EXPECT_FALSE(isTrue(rts::force(run(Conc::tryPutMVar(box, str("b"))))));
     EXPECT_EQ(to_string(run(Conc::readMVar(box))), "a");
-    EXPECT_EQ(to_string(rts::field(rts::force(run(Conc::tryReadMVar(box))), 0)), "a");
-    EXPECT_EQ(to_string(rts::field(rts::force(run(Conc::tryTakeMVar(box))), 0)), "a");
+    EXPECT_EQ(to_string(vux::testing::field_of(rts::force(run(Conc::tryReadMVar(box))), 0)), "a");
+    EXPECT_EQ(to_string(vux::testing::field_of(rts::force(run(Conc::tryTakeMVar(box))), 0)), "a");
     EXPECT_EQ(to_string(run(Conc::takeMVar(run(Conc::newMVar(str("full")))))), "full");
     rts::wait_thread(child);
     EXPECT_TRUE(Uncaught::take().empty());

@@ -150,7 +150,7 @@ TEST_F(HandleTest, EncodingsAreNamedSettableAndGettable) {
     run(Encoding::setLocaleEncoding(Encoding::latin1()));
     Value h = open("loc.txt", WriteMode());
     run(Encoding::setLocaleEncoding(before));
-    EXPECT_EQ(to_string(Encoding::textEncodingName(rts::field(rts::force(run(Handle::hGetEncoding(h))), 0))),
+    EXPECT_EQ(to_string(Encoding::textEncodingName(vux::testing::field_of(rts::force(run(Handle::hGetEncoding(h))), 0))),
               "ISO-8859-1");
     run(Handle::hPutStr(h, vux::testing::utf8("\xC3\xA9")));
     run(Handle::hClose(h));
@@ -315,7 +315,7 @@ TEST_F(HandleTest, ClosedAndSemiClosedHandlesGiveTheStandardErrors) {
     Value closedError = caughtIOError([&] { run(Handle::hIsEOF(h)); });
     ASSERT_TRUE(closedError);
     EXPECT_TRUE(IOError::isIllegalOperation(closedError));
-    EXPECT_TRUE(HandleTypes::eqHandle(rts::field(rts::force(IOError::ioeGetHandle(closedError)), 0), h));
+    EXPECT_TRUE(HandleTypes::eqHandle(vux::testing::field_of(rts::force(IOError::ioeGetHandle(closedError)), 0), h));
 
     Value r = open("c.txt", ReadMode());
     Value contents = run(Handle::hGetContents(r));

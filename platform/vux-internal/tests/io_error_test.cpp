@@ -96,7 +96,7 @@ TEST(IOErrorValues, ErrnoKindsAccessorsAndSetters) {
     EXPECT_EQ(ioeGetErrno(e), ENOENT);
     EXPECT_EQ(to_string(ioeGetErrorString(e)), "does not exist");
     EXPECT_EQ(to_string(ioeGetLocation(e)), "openFile");
-    EXPECT_EQ(to_string(rts::field(rts::force(ioeGetFileName(e)), 0)), "x");
+    EXPECT_EQ(to_string(vux::testing::field_of(rts::force(ioeGetFileName(e)), 0)), "x");
     EXPECT_TRUE(isAlreadyExistsError(errnoToIOError(str(""), EEXIST, nothing(), nothing())));
     EXPECT_TRUE(isPermissionError(errnoToIOError(str(""), EACCES, nothing(), nothing())));
     EXPECT_TRUE(isFullError(errnoToIOError(str(""), ENOSPC, nothing(), nothing())));
@@ -135,7 +135,7 @@ TEST(IOErrorCatching, CatchesIOExceptionsAlone) {
     EXPECT_EQ(left->tag, Data::Either::Left_tag);
     // modifyIOError rewrites what escapes.
     Value rename = rts::fun<1>([](const Value& e) { return IOError::ioeSetLocation(e, str("renamed")); });
-    Value e = rts::field(rts::force(run(IOError::tryIOError(IOError::modifyIOError(
+    Value e = vux::testing::field_of(rts::force(run(IOError::tryIOError(IOError::modifyIOError(
                              rename, IOError::ioError(IOError::userError(str("u"))))))),
                          0);
     EXPECT_EQ(shown(e), "renamed: user error (u)");

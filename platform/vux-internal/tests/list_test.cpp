@@ -58,9 +58,9 @@ TEST(Lists, LongListsRunInConstantStack) {
     const int64_t n = 2000000;
     EXPECT_EQ(List::length(List::take(n, naturals())), n);
     // Elements evaluated at once (iterate's would be a chain of n suspended additions).
-    Value xs = rts::apply(rts::field(Real::inst_Enum_Int(), 6), I_hash(0), I_hash(n - 1));
+    Value xs = rts::apply(vux::testing::field_of(Real::inst_Enum_Int(), 6), I_hash(0), I_hash(n - 1));
     EXPECT_EQ(intOf(rts::force(List::last(xs, Value()))), n - 1);
-    EXPECT_EQ(intOf(rts::force(rts::field(rts::force(List::reverse(xs)), 0))), n - 1);
+    EXPECT_EQ(intOf(rts::force(vux::testing::field_of(rts::force(List::reverse(xs)), 0))), n - 1);
     Value copied = List::op_plus_plus(xs, ints({-1}));
     EXPECT_EQ(intOf(rts::force(List::last(copied, Value()))), -1);
     Value a = List::replicate(n, C_hash('a'));
@@ -165,7 +165,7 @@ TEST(Records, MonadsAndSemigroups) {
     // Maybe: Nothing short-circuits >>= without calling the continuation.
     Value k = rts::fun<1>([](const Value& x) { return Maybe::Just(I_hash(intOf(rts::force(x)) * 10)); });
     Value dM = Maybe::inst_Monad_Maybe();
-    EXPECT_EQ(intOf(rts::force(rts::field(rts::force(op_gt_gt_eq(dM, Maybe::Just(I_hash(4)), k)), 0))), 40);
+    EXPECT_EQ(intOf(rts::force(vux::testing::field_of(rts::force(op_gt_gt_eq(dM, Maybe::Just(I_hash(4)), k)), 0))), 40);
     EXPECT_EQ(rts::force(op_gt_gt_eq(dM, Maybe::Nothing(), failing()))->tag, Maybe::Nothing_tag);
     // Lists: >>= is concatMap.
     Value twice = rts::fun<1>([](const Value& x) { return vux::testing::list({x, x}); });

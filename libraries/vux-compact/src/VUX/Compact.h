@@ -53,10 +53,10 @@ Value mkCompact(Value region, Value root);
 inline const Value& regionOf(const Value& c) { return rts::field(c, 0); }
 inline const Value& rootOf(const Value& c) { return rts::field(c, 1); }
 inline const Value& lockOf(const Value& c) { return rts::field(c, 2); }
-// The references above would outlive a temporary argument.
-const Value& regionOf(Value&&) = delete;
-const Value& rootOf(Value&&) = delete;
-const Value& lockOf(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value regionOf(Value&& v) { return regionOf(static_cast<const Value&>(v)); }
+inline Value rootOf(Value&& v) { return rootOf(static_cast<const Value&>(v)); }
+inline Value lockOf(Value&& v) { return lockOf(static_cast<const Value&>(v)); }
 // Runs `body` holding the lock: an unmasked caller is masked (interruptibly) while it takes and
 // puts back the lock and runs the body unmasked; a masked caller keeps its state throughout. The
 // lock is put back however the body ends.

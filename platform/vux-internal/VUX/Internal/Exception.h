@@ -46,10 +46,10 @@ inline Value SomeException(Value dException, Value context, Value e) {
 inline const Value& someExceptionRecord(const Value& se) { return rts::field(se, 0); }
 inline const Value& someExceptionContext(const Value& se) { return rts::field(se, 1); }
 inline const Value& someExceptionValue(const Value& se) { return rts::field(se, 2); }
-// The references above would outlive a temporary argument.
-const Value& someExceptionRecord(Value&&) = delete;
-const Value& someExceptionContext(Value&&) = delete;
-const Value& someExceptionValue(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value someExceptionRecord(Value&& v) { return someExceptionRecord(static_cast<const Value&>(v)); }
+inline Value someExceptionContext(Value&& v) { return someExceptionContext(static_cast<const Value&>(v)); }
+inline Value someExceptionValue(Value&& v) { return someExceptionValue(static_cast<const Value&>(v)); }
 // Whether an (evaluated) raised value is a SomeException. Other values (markers that tests raise)
 // are never caught by type.
 bool isSomeException(const Value& v);

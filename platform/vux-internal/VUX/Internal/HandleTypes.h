@@ -33,9 +33,9 @@ inline Value DuplexHandle(Value path, Value readCell, Value writeCell) {
 // (the same one for a FileHandle).
 inline const Value& handlePath(const Value& h) { return rts::field(h, 0); }
 inline const Value& handleReadCell(const Value& h) { return rts::field(h, 1); }
-// The references above would outlive a temporary argument.
-const Value& handlePath(Value&&) = delete;
-const Value& handleReadCell(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value handlePath(Value&& v) { return handlePath(static_cast<const Value&>(v)); }
+inline Value handleReadCell(Value&& v) { return handleReadCell(static_cast<const Value&>(v)); }
 inline const Value& handleWriteCell(const Value& h) {
     return rts::field(h, h->tag == DuplexHandle_tag ? 2 : 1);
 }

@@ -74,13 +74,13 @@ inline const Value& ioe_location(const Value& e) { return rts::field(e, 2); }
 inline const Value& ioe_description(const Value& e) { return rts::field(e, 3); }
 inline const Value& ioe_errno(const Value& e) { return rts::field(e, 4); }
 inline const Value& ioe_filename(const Value& e) { return rts::field(e, 5); }
-// The references above would outlive a temporary argument.
-const Value& ioe_handle(Value&&) = delete;
-const Value& ioe_type(Value&&) = delete;
-const Value& ioe_location(Value&&) = delete;
-const Value& ioe_description(Value&&) = delete;
-const Value& ioe_errno(Value&&) = delete;
-const Value& ioe_filename(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value ioe_handle(Value&& v) { return ioe_handle(static_cast<const Value&>(v)); }
+inline Value ioe_type(Value&& v) { return ioe_type(static_cast<const Value&>(v)); }
+inline Value ioe_location(Value&& v) { return ioe_location(static_cast<const Value&>(v)); }
+inline Value ioe_description(Value&& v) { return ioe_description(static_cast<const Value&>(v)); }
+inline Value ioe_errno(Value&& v) { return ioe_errno(static_cast<const Value&>(v)); }
+inline Value ioe_filename(Value&& v) { return ioe_filename(static_cast<const Value&>(v)); }
 
 VUX_STATIC_INSTANCE(inst_Show_IOException, Show::C_Show_class);
 VUX_STATIC_INSTANCE(inst_Exception_IOException, Exception::C_Exception_class);

@@ -50,9 +50,9 @@ inline constexpr uint8_t op_colon_percent_tag = 0;
 inline Value op_colon_percent(Value n, Value d) { return rts::con(op_colon_percent_tag, std::move(n), std::move(d)); }
 inline const Value& numerator(const Value& r) { return rts::field(rts::force(r), 0); }
 inline const Value& denominator(const Value& r) { return rts::field(rts::force(r), 1); }
-// The references above would outlive a temporary argument.
-const Value& numerator(Value&&) = delete;
-const Value& denominator(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value numerator(Value&& v) { return numerator(static_cast<const Value&>(v)); }
+inline Value denominator(Value&& v) { return denominator(static_cast<const Value&>(v)); }
 
 // `reduce x y` (y > 0): both divided by their gcd. A zero y raises "Ratio has zero denominator".
 Value reduce(const Value& x, const Value& y);

@@ -79,13 +79,13 @@ inline const Value& srcLocStartLine(const Value& l) { return rts::field(l, 3); }
 inline const Value& srcLocStartCol(const Value& l) { return rts::field(l, 4); }
 inline const Value& srcLocEndLine(const Value& l) { return rts::field(l, 5); }
 inline const Value& srcLocEndCol(const Value& l) { return rts::field(l, 6); }
-// The references above would outlive a temporary argument.
-const Value& srcLocPackage(Value&&) = delete;
-const Value& srcLocModule(Value&&) = delete;
-const Value& srcLocFile(Value&&) = delete;
-const Value& srcLocStartLine(Value&&) = delete;
-const Value& srcLocStartCol(Value&&) = delete;
-const Value& srcLocEndLine(Value&&) = delete;
-const Value& srcLocEndCol(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value srcLocPackage(Value&& v) { return srcLocPackage(static_cast<const Value&>(v)); }
+inline Value srcLocModule(Value&& v) { return srcLocModule(static_cast<const Value&>(v)); }
+inline Value srcLocFile(Value&& v) { return srcLocFile(static_cast<const Value&>(v)); }
+inline Value srcLocStartLine(Value&& v) { return srcLocStartLine(static_cast<const Value&>(v)); }
+inline Value srcLocStartCol(Value&& v) { return srcLocStartCol(static_cast<const Value&>(v)); }
+inline Value srcLocEndLine(Value&& v) { return srcLocEndLine(static_cast<const Value&>(v)); }
+inline Value srcLocEndCol(Value&& v) { return srcLocEndCol(static_cast<const Value&>(v)); }
 
 }  // namespace vux::VUX::Internal::Stack

@@ -305,9 +305,9 @@ Value mkNameG(Value nameSpace, std::string_view package, std::string_view module
 // The fields of a name, evaluated.
 inline const Value& nameOcc(const Value& name) { return rts::force(rts::field(rts::force(name), 0)); }
 inline const Value& nameFlavour(const Value& name) { return rts::force(rts::field(rts::force(name), 1)); }
-// The references above would outlive a temporary argument.
-const Value& nameOcc(Value&&) = delete;
-const Value& nameFlavour(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value nameOcc(Value&& v) { return nameOcc(static_cast<const Value&>(v)); }
+inline Value nameFlavour(Value&& v) { return nameFlavour(static_cast<const Value&>(v)); }
 
 // ---------------------------------------------------------------------------------------------
 // Operations

@@ -33,8 +33,8 @@ inline constexpr uint8_t BN_hash_tag = 0;
 inline Value BN_hash(Value limbs) { return rts::con(BN_hash_tag, std::move(limbs)); }
 // The limb array of a BigNat, forced first; the reference lives as long as `bigNat` does.
 inline const Value& unBigNat(const Value& bigNat) { return rts::field(rts::force(bigNat), 0); }
-// The references above would outlive a temporary argument.
-const Value& unBigNat(Value&&) = delete;
+// Given a temporary, the accessors above return a copy, which outlives it.
+inline Value unBigNat(Value&& v) { return unBigNat(static_cast<const Value&>(v)); }
 
 // Type representations of this module.
 extern const VUX::Types::StaticModule trModule;
