@@ -27,23 +27,23 @@ using VUX::Internal::Handle::openFile;
 // `withFile path mode act`, `withBinaryFile path mode act`: opens with asynchronous exceptions
 // masked, runs `act h` in the caller's masking state and closes the handle however act ends.
 // The open's errors name the path; the action's errors pass unchanged.
-Value withFile(Value path, Value mode, Value act);
-Value withBinaryFile(Value path, Value mode, Value act);
+[[nodiscard]] Value withFile(Value path, Value mode, Value act);
+[[nodiscard]] Value withBinaryFile(Value path, Value mode, Value act);
 
 // `readFile path`: the contents, read lazily (hGetContents); `readFile' path`: read at once and
 // the file closed before the result is returned.
-Value readFile(Value path);
-Value readFile_prime(Value path);
+[[nodiscard]] Value readFile(Value path);
+[[nodiscard]] Value readFile_prime(Value path);
 // `writeFile path s` (creates or truncates), `appendFile path s` (creates or appends).
-Value writeFile(Value path, Value str);
-Value appendFile(Value path, Value str);
+[[nodiscard]] Value writeFile(Value path, Value str);
+[[nodiscard]] Value appendFile(Value path, Value str);
 
 // Standard input and output.
-Value putStr(Value str);
-Value putStrLn(Value str);
+[[nodiscard]] Value putStr(Value str);
+[[nodiscard]] Value putStrLn(Value str);
 // `print dShow x`: `show x` and a newline on standard output.
-Value print(Value dShow, Value x);
-Value getLine();
-Value getContents();
+[[nodiscard]] Value print(Value dShow, Value x);
+[[nodiscard]] Value getLine();
+[[nodiscard]] Value getContents();
 
 }  // namespace vux::System::IO

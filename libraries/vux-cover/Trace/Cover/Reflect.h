@@ -11,13 +11,13 @@ namespace vux::Trace::Cover::Reflect {
 using rts::Value;
 
 // `examineTix`: an action giving the Tix of all counters, read while it runs.
-Value examineTix();
+[[nodiscard]] Value examineTix();
 // `clearTix`: an action setting every counter to 0.
-Value clearTix();
+[[nodiscard]] Value clearTix();
 // `updateTix tix`: an action storing the counts of the Tix (modulo 2^64) into the counters. The Tix
 // must hold the runtime's modules in order, each with the same name, tick count and hash and as
 // many counts as ticks; all modules are checked, and every count evaluated, before any counter is
 // written, so a mismatch ("updateTix failed") leaves every counter unchanged.
-Value updateTix(Value tix);
+[[nodiscard]] Value updateTix(Value tix);
 
 }  // namespace vux::Trace::Cover::Reflect

@@ -46,11 +46,11 @@ VUX_DECLARE_GENERIC(TixModule);
 Value getTixFileName(const Value& path);
 // `writeTix path tix`: an action writing `show tix` to the path (see Util::writeFileUtf8); the text
 // is produced while it is written.
-Value writeTix(Value path, Value tix);
+[[nodiscard]] Value writeTix(Value path, Value tix);
 // `readTix path`: an action giving Nothing when the file cannot be read as UTF-8 (an IOException),
 // else Just the Tix read from its text; the text is parsed when the Tix is first used, and a
 // malformed text raises the reader's "no parse" or "ambiguous parse" error there.
-Value readTix(Value path);
+[[nodiscard]] Value readTix(Value path);
 
 // Type representations: the module, the tick counts and one module's counts.
 extern const VUX::Types::StaticModule trModule;

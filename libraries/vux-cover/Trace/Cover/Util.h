@@ -105,14 +105,14 @@ inline uint32_t combineHash(uint32_t h, uint32_t x) { return (h * 33u) ^ x; }
 
 // `catchIO act handler`: act's result, or `handler e` when act raises an IOException e; every
 // other exception passes unchanged.
-Value catchIO(Value act, Value handler);
+[[nodiscard]] Value catchIO(Value act, Value handler);
 // `readFileUtf8 path`: the whole file decoded as UTF-8 (a byte-order mark stays as U+FEFF), read
 // and closed before the text is returned. Bytes that are not UTF-8 raise an IOException naming
 // the file.
-Value readFileUtf8(Value path);
+[[nodiscard]] Value readFileUtf8(Value path);
 // `writeFileUtf8 path text`: creates the path's directory with its missing parents, then writes
 // the text as UTF-8 (no line end added), creating or truncating the file.
-Value writeFileUtf8(Value path, Value text);
+[[nodiscard]] Value writeFileUtf8(Value path, Value text);
 // writeFileUtf8 performed at once, consuming `text`: when the caller holds no other reference, the
 // characters already written are freed as the writing goes (an action holds its text for as long
 // as the action lives).

@@ -51,8 +51,8 @@ Value mkHandleFromFd(int fd, Value name, uint8_t mode, bool binary);
 // encoding) non-blocking: ReadMode never creates, WriteMode creates or truncates, AppendMode
 // creates and appends, ReadWriteMode creates. New files get mode 0666 less the umask. A failure
 // is an IOException with location "openFile" ("openBinaryFile") and the path as file name.
-Value openFile(Value path, Value mode);
-Value openBinaryFile(Value path, Value mode);
+[[nodiscard]] Value openFile(Value path, Value mode);
+[[nodiscard]] Value openBinaryFile(Value path, Value mode);
 
 // The standard handles "<stdin>", "<stdout>", "<stderr>" on descriptors 0, 1, 2, in text mode
 // with the locale's encoding; stdin and stdout are line-buffered on a terminal and block-buffered
@@ -67,23 +67,23 @@ Value stderr_();
 // `hClose h`: flushes, closes the descriptor and marks the handle closed; closing a closed
 // handle does nothing. The descriptor is closed even when the flush fails; the flush's error is
 // raised afterwards.
-Value hClose(Value h);
+[[nodiscard]] Value hClose(Value h);
 // `hFlush h`: writes out the write buffer.
-Value hFlush(Value h);
+[[nodiscard]] Value hFlush(Value h);
 // `hIsEOF h`: True when no more input can be read (waits for input on a pipe or terminal).
-Value hIsEOF(Value h);
+[[nodiscard]] Value hIsEOF(Value h);
 // `hIsOpen`, `hIsClosed`, `hIsReadable`, `hIsWritable`: Bools.
 Value hIsOpen(Value h);
 Value hIsClosed(Value h);
 Value hIsReadable(Value h);
 Value hIsWritable(Value h);
 // `hSetBinaryMode h b`: binary (char8, no encoding) or text with the locale's encoding.
-Value hSetBinaryMode(Value h, Value b);
+[[nodiscard]] Value hSetBinaryMode(Value h, Value b);
 // `hSetEncoding h enc`, `hGetEncoding h` (Nothing for a binary handle).
-Value hSetEncoding(Value h, Value encoding);
+[[nodiscard]] Value hSetEncoding(Value h, Value encoding);
 Value hGetEncoding(Value h);
 // `hSetBuffering h mode`, `hGetBuffering h`. Changing it flushes the write buffer.
-Value hSetBuffering(Value h, Value mode);
+[[nodiscard]] Value hSetBuffering(Value h, Value mode);
 Value hGetBuffering(Value h);
 
 // The finalizer of a handle's cell: takes the state, flushes and closes it (errors ignored), puts
@@ -101,20 +101,20 @@ void addHandleFinalizer(const Value& h, const Value& finalizer);
 
 // `hGetLine h`: the next line without its '\n'; the last line of a file may lack one. At end of
 // input: the end-of-file error.
-Value hGetLine(Value h);
+[[nodiscard]] Value hGetLine(Value h);
 // `hGetContents h`: the rest of the input as a lazy list, read and decoded a buffer at a time as
 // the list is demanded. The handle is semi-closed at once (other operations fail, hClose works)
 // and closed when the list reaches the end of input or a read fails. Demanding the list after an
 // hClose raises "delayed read on closed handle".
-Value hGetContents(Value h);
+[[nodiscard]] Value hGetContents(Value h);
 // `hGetContents' h`: the whole rest at once; the handle is closed afterwards.
-Value hGetContents_prime(Value h);
+[[nodiscard]] Value hGetContents_prime(Value h);
 // `hPutStr h s`, `hPutStrLn h s`: the characters are evaluated and encoded
 // without holding the handle, then committed to it a buffer at a time (at each '\n' on a
 // line-buffered handle, at the end on an unbuffered one). If evaluating the string fails, what was
 // encoded before is still written; a character the encoding cannot represent is an error.
-Value hPutStr(Value h, Value str);
-Value hPutStrLn(Value h, Value str);
+[[nodiscard]] Value hPutStr(Value h, Value str);
+[[nodiscard]] Value hPutStrLn(Value h, Value str);
 // hPutStr performed at once, consuming `str`: when the caller holds no other reference, the cells
 // already written are freed as the walk goes, so a long lazy string is written in flat memory (an
 // action holds its string for as long as the action lives).

@@ -16,20 +16,22 @@ using rts::Value;
 extern const rts::StaticNullary realWorld_closure;
 inline Value realWorld() { return realWorld_closure.value(); }
 
+// Functions that build an action are [[nodiscard]]: an action built and dropped never runs.
+
 // Runs an action: applies it to the token.
 inline Value runIO(const Value& action) { return rts::apply(action, realWorld()); }
 
 // An action whose effect is the C++ callable `f()` (returning the result Value).
 template <class F>
-Value io(F&& f) {
+[[nodiscard]] Value io(F&& f) {
     return rts::fun<1>([f = std::forward<F>(f)](const Value&) -> Value { return f(); });
 }
 
 // `return x`, `m >>= k`, `m >> k`, `fmap f m`.
-Value returnIO(Value x);
-Value bindIO(Value m, Value k);
-Value thenIO(Value m, Value k);
-Value fmapIO(Value f, Value m);
+[[nodiscard]] Value returnIO(Value x);
+[[nodiscard]] Value bindIO(Value m, Value k);
+[[nodiscard]] Value thenIO(Value m, Value k);
+[[nodiscard]] Value fmapIO(Value f, Value m);
 // `unsafePerformIO m`: a suspended computation that runs m when demanded.
 Value unsafePerformIO(Value m);
 

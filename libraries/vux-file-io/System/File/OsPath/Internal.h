@@ -33,43 +33,43 @@ namespace vux::System::File::OsPath::Internal {
 using rts::Value;
 
 // Openers: `openFile path mode` and the others of the table, answering the handle.
-Value openFile(Value path, Value mode);
-Value openBinaryFile(Value path, Value mode);
-Value openExistingFile(Value path, Value mode);
-Value openFileWithCloseOnExec(Value path, Value mode);
-Value openExistingFileWithCloseOnExec(Value path, Value mode);
+[[nodiscard]] Value openFile(Value path, Value mode);
+[[nodiscard]] Value openBinaryFile(Value path, Value mode);
+[[nodiscard]] Value openExistingFile(Value path, Value mode);
+[[nodiscard]] Value openFileWithCloseOnExec(Value path, Value mode);
+[[nodiscard]] Value openExistingFileWithCloseOnExec(Value path, Value mode);
 
 // Brackets: `withFile path mode act` answers act's result. An I/O error of act reaches the caller
 // as act raised it; the primed forms then leave the handle open.
-Value withFile(Value path, Value mode, Value act);
-Value withBinaryFile(Value path, Value mode, Value act);
-Value withFile_prime(Value path, Value mode, Value act);
-Value withBinaryFile_prime(Value path, Value mode, Value act);
+[[nodiscard]] Value withFile(Value path, Value mode, Value act);
+[[nodiscard]] Value withBinaryFile(Value path, Value mode, Value act);
+[[nodiscard]] Value withFile_prime(Value path, Value mode, Value act);
+[[nodiscard]] Value withBinaryFile_prime(Value path, Value mode, Value act);
 
 // Whole files: `readFile` (lazy byte string, read as demanded, through withFile'), `readFile'`
 // (strict), `writeFile`/`writeFile'` (create or truncate), `appendFile`/`appendFile'` (create or
 // append); the primed forms take strict byte strings.
-Value readFile(Value path);
-Value readFile_prime(Value path);
-Value writeFile(Value path, Value lazyBytes);
-Value writeFile_prime(Value path, Value bytes);
-Value appendFile(Value path, Value lazyBytes);
-Value appendFile_prime(Value path, Value bytes);
+[[nodiscard]] Value readFile(Value path);
+[[nodiscard]] Value readFile_prime(Value path);
+[[nodiscard]] Value writeFile(Value path, Value lazyBytes);
+[[nodiscard]] Value writeFile_prime(Value path, Value bytes);
+[[nodiscard]] Value appendFile(Value path, Value lazyBytes);
+[[nodiscard]] Value appendFile_prime(Value path, Value bytes);
 
 // The core bracket: opens (only an existing file with `existing`, close-on-exec with `cloexec`),
 // attaches the finalizer, switches to binary mode when asked, runs `action h` in the caller's
 // masking state and closes the handle if anything of this raises; closes it after a normal return
 // when `closeFinally`.
-Value withOpenFile_prime(Value path, Value mode, bool binary, bool existing, bool cloexec, Value action,
-                         bool closeFinally);
+[[nodiscard]] Value withOpenFile_prime(Value path, Value mode, bool binary, bool existing, bool cloexec,
+                                       Value action, bool closeFinally);
 // `augmentError location path act`: act, its I/O errors raised again annotated.
-Value augmentError(Value location, Value path, Value action);
+[[nodiscard]] Value augmentError(Value location, Value path, Value action);
 // `addFilePathToIOError location path e`: e with that location and the decoded path as file name.
-Value addFilePathToIOError(Value location, Value path, Value e);
+[[nodiscard]] Value addFilePathToIOError(Value location, Value path, Value e);
 // `addHandleFinalizer h finalizer`: runs `finalizer path cell` once h's (write) cell is unreachable.
-Value addHandleFinalizer(Value h, Value finalizer);
+[[nodiscard]] Value addHandleFinalizer(Value h, Value finalizer);
 // `handleFinalizer path cell`: closes the state in the cell (errors ignored).
-Value handleFinalizer(Value path, Value cell);
+[[nodiscard]] Value handleFinalizer(Value path, Value cell);
 // `any_ p os`: whether some byte satisfies p.
 using System::OsString::any_;
 
@@ -78,11 +78,11 @@ using System::OsString::any_;
 // creation mask, and answers (path, handle open for reading and writing). A template holding '/'
 // is a user error; a directory or template holding a NUL byte an invalid-argument error. Errors are
 // not annotated and the handle gets no finalizer of this module.
-Value openTempFile(Value dir, Value tmpl);
-Value openBinaryTempFile(Value dir, Value tmpl);
-Value openTempFileWithDefaultPermissions(Value dir, Value tmpl);
-Value openBinaryTempFileWithDefaultPermissions(Value dir, Value tmpl);
+[[nodiscard]] Value openTempFile(Value dir, Value tmpl);
+[[nodiscard]] Value openBinaryTempFile(Value dir, Value tmpl);
+[[nodiscard]] Value openTempFileWithDefaultPermissions(Value dir, Value tmpl);
+[[nodiscard]] Value openBinaryTempFileWithDefaultPermissions(Value dir, Value tmpl);
 // The common worker, with the location string of the errors and the creation mode.
-Value openTempFile_prime(Value location, Value dir, Value tmpl, bool binary, uint32_t mode);
+[[nodiscard]] Value openTempFile_prime(Value location, Value dir, Value tmpl, bool binary, uint32_t mode);
 
 }  // namespace vux::System::File::OsPath::Internal

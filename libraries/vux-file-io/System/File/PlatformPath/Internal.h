@@ -11,24 +11,24 @@ namespace vux::System::File::PlatformPath::Internal {
 
 using rts::Value;
 
-Value openFile(Value path, Value mode);
-Value openBinaryFile(Value path, Value mode);
-Value openExistingFile(Value path, Value mode);
-Value openFileWithCloseOnExec(Value path, Value mode);
-Value openExistingFileWithCloseOnExec(Value path, Value mode);
-Value withFile(Value path, Value mode, Value act);
-Value withBinaryFile(Value path, Value mode, Value act);
-Value withFile_prime(Value path, Value mode, Value act);
-Value withBinaryFile_prime(Value path, Value mode, Value act);
-Value readFile(Value path);
-Value readFile_prime(Value path);
-Value writeFile(Value path, Value lazyBytes);
-Value writeFile_prime(Value path, Value bytes);
-Value appendFile(Value path, Value lazyBytes);
-Value appendFile_prime(Value path, Value bytes);
-Value withOpenFile_prime(Value path, Value mode, bool binary, bool existing, bool cloexec, Value action,
-                         bool closeFinally);
-Value augmentError(Value location, Value path, Value action);
-Value addFilePathToIOError(Value location, Value path, Value e);
+[[nodiscard]] Value openFile(Value path, Value mode);
+[[nodiscard]] Value openBinaryFile(Value path, Value mode);
+[[nodiscard]] Value openExistingFile(Value path, Value mode);
+[[nodiscard]] Value openFileWithCloseOnExec(Value path, Value mode);
+[[nodiscard]] Value openExistingFileWithCloseOnExec(Value path, Value mode);
+[[nodiscard]] Value withFile(Value path, Value mode, Value act);
+[[nodiscard]] Value withBinaryFile(Value path, Value mode, Value act);
+[[nodiscard]] Value withFile_prime(Value path, Value mode, Value act);
+[[nodiscard]] Value withBinaryFile_prime(Value path, Value mode, Value act);
+[[nodiscard]] Value readFile(Value path);
+[[nodiscard]] Value readFile_prime(Value path);
+[[nodiscard]] Value writeFile(Value path, Value lazyBytes);
+[[nodiscard]] Value writeFile_prime(Value path, Value bytes);
+[[nodiscard]] Value appendFile(Value path, Value lazyBytes);
+[[nodiscard]] Value appendFile_prime(Value path, Value bytes);
+[[nodiscard]] Value withOpenFile_prime(Value path, Value mode, bool binary, bool existing, bool cloexec,
+                                       Value action, bool closeFinally);
+[[nodiscard]] Value augmentError(Value location, Value path, Value action);
+[[nodiscard]] Value addFilePathToIOError(Value location, Value path, Value e);
 
 }  // namespace vux::System::File::PlatformPath::Internal
