@@ -195,7 +195,7 @@ TEST(PprTypes, SpineAndTypeArguments) {
     EXPECT_TRUE(isStarT(StarT()));
     EXPECT_FALSE(isStarT(ConstraintT()));
     EXPECT_EQ(rts::force(fromTANormal(TyArg(a)))->tag, VUX::Internal::Maybe::Nothing_tag);
-    EXPECT_TRUE(rts::same(rts::field(rts::force(fromTANormal(TANormal(a))), 0), a));
+    EXPECT_TRUE(rts::same(vux::testing::field_of(rts::force(fromTANormal(TANormal(a))), 0), a));
     // The constructors store their field unevaluated.
     Value failing = rts::delay([]() -> Value { throw std::runtime_error("evaluated"); });
     EXPECT_NO_THROW(TyArg(failing));

@@ -30,7 +30,7 @@ Value t(const char* s) { return text(str(s)); }
 Value docs(std::initializer_list<Value> ms) { return S::list(ms); }
 // The counter of the state a run from the initial state leaves.
 int64_t counterAfter(const Value& m) {
-    Value counter = rts::field(run(m, initialState()).state, 1);
+    Value counter = vux::testing::field_of(run(m, initialState()).state, 1);
     return VUX::Num::Integer::integerToInt_hash(rts::force(counter));
 }
 

@@ -265,7 +265,8 @@ TEST(MonadWriter, WhatTheRecordsComputeWhenBuilt) {
                 rts::same(rts::force(MonadWriter_Monoid(record)), rts::force(MonadWriter_Monoid(dInner))));
             for (size_t f : {C_MonadWriter_class::writer, C_MonadWriter_class::tell,
                              C_MonadWriter_class::listen, C_MonadWriter_class::pass})
-                EXPECT_FALSE(rts::is_evaluated(rts::field(rts::force(inst_MonadWriter_ReaderT(dInner)), f)));
+                EXPECT_FALSE(rts::is_evaluated(
+                    vux::testing::field_of(rts::force(inst_MonadWriter_ReaderT(dInner)), f)));
         }
     }
     expectFailure([] { rts::force(inst_MonadWriter_StateT_Lazy(failing("inner record"))); }, "inner record");

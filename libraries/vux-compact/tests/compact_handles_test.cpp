@@ -117,7 +117,7 @@ TEST(Compact, RegionLivesWhileAHandleOrAValueFromItLives) {
     const uint64_t before = rts::compact_live_bytes();
     Value c = runIO(compactSized(T::I_hash(4096), T::fromBool(false), ints(1, 2000)));
     Value added = runIO(compactAdd(c, ints(1, 10)));
-    Value tail = rts::field(rts::force(getCompact(c)), 1);
+    Value tail = vux::testing::field_of(rts::force(getCompact(c)), 1);
     auto [record, bss] = exportBytes(c);
     Value imported = justValue(runIO(importCompactByteStrings(record, bss)));
     c = Value();

@@ -342,8 +342,12 @@ TEST(EntryTree, TenThousandSiblingsAndNestedEntries) {
                 std::chrono::duration<double>(built - start).count());
     auto level = vux::testing::items(flat);
     ASSERT_EQ(level.size(), size_t(n));
-    EXPECT_EQ(Util::spanOf(rts::field(rts::force(Data::Tree::rootLabel(level.front())), 0)).startLine, 1);
-    EXPECT_EQ(Util::spanOf(rts::field(rts::force(Data::Tree::rootLabel(level.back())), 0)).startLine, n);
+    EXPECT_EQ(
+        Util::spanOf(vux::testing::field_of(rts::force(Data::Tree::rootLabel(level.front())), 0)).startLine,
+        1);
+    EXPECT_EQ(
+        Util::spanOf(vux::testing::field_of(rts::force(Data::Tree::rootLabel(level.back())), 0)).startLine,
+        n);
 
     // The nested forest is as deep as it is long: it is built and walked on a large stack.
     int64_t depth = 0;

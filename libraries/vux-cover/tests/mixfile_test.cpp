@@ -147,9 +147,9 @@ TEST(MixFile, SearchAcrossDirectories) {
     writeBytes(c + "/H.mix", "Mix \"p\" 2024-05-17 08:30:00 UTC 4294967297 0 []");
     EXPECT_EQ(errorOf(found({c, b}, byTix("H", 1))),
               "hash in tix file for module H (1)\ndoes not match hash in " + b + "/H.mix (7)");
-    EXPECT_EQ(
-        Trace::Cover::Util::hashWord(rts::field(rts::force(runIO(readMix(dirList({c}), byTix("H", 1)))), 2)),
-        1u);
+    EXPECT_EQ(Trace::Cover::Util::hashWord(
+                  vux::testing::field_of(rts::force(runIO(readMix(dirList({c}), byTix("H", 1)))), 2)),
+              1u);
     // Unparsable text: by name with one find the failure waits for the record; checked, it is raised at once.
     writeBytes(a + "/P.mix", base + " x");
     Value lazy = runIO(readMix(dirList({a}), byName("P")));

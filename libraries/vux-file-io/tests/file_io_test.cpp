@@ -138,8 +138,9 @@ TEST_F(FileIO, DescriptorsCarryTheFlagsReadBackWithFcntl) {
     }
     // The two default records are the same record.
     for (size_t f = 0; f < 10; ++f)
-        EXPECT_EQ(rts::force(rts::field(rts::force(Platform::defaultExistingFileFlags()), f))->tag,
-                  rts::force(rts::field(rts::force(Platform::defaultFileFlags_prime()), f))->tag);
+        EXPECT_EQ(
+            rts::force(vux::testing::field_of(rts::force(Platform::defaultExistingFileFlags()), f))->tag,
+            rts::force(vux::testing::field_of(rts::force(Platform::defaultFileFlags_prime()), f))->tag);
 }
 
 // The close-on-exec form of openFile, at the open layer and over native paths: the descriptor is
@@ -260,7 +261,7 @@ TEST_F(FileIO, OpenErrorsNameTheOperationAndThePath) {
     Value refused = raisedIOError([&] { run(OsPath::openFile(osp(dir.path()), ReadMode())); });
     ASSERT_TRUE(refused);
     EXPECT_EQ(to_string(IOError::ioeGetLocation(refused)), "openFile");
-    EXPECT_EQ(to_string(rts::field(rts::force(IOError::ioeGetFileName(refused)), 0)), dir.path());
+    EXPECT_EQ(to_string(vux::testing::field_of(rts::force(IOError::ioeGetFileName(refused)), 0)), dir.path());
 }
 
 TEST_F(FileIO, APathHoldingNulIsAnInvalidArgumentNamingIt) {
@@ -269,7 +270,8 @@ TEST_F(FileIO, APathHoldingNulIsAnInvalidArgumentNamingIt) {
         Value e = raisedIOError([&] { run(open(osp(withNul), WriteMode())); });
         ASSERT_TRUE(e);
         EXPECT_EQ(IOError::ioErrorKind(e), IOError::InvalidArgument_tag);
-        EXPECT_EQ(vux::testing::code_points(rts::field(rts::force(IOError::ioeGetFileName(e)), 0)).size(),
+        EXPECT_EQ(vux::testing::code_points(vux::testing::field_of(rts::force(IOError::ioeGetFileName(e)), 0))
+                      .size(),
                   withNul.size());
     }
     EXPECT_FALSE(exists(dir / "a"));
@@ -282,7 +284,7 @@ TEST_F(FileIO, AnnotationKeepsTheKindDescriptionAndErrno) {
     EXPECT_EQ(to_string(VUX::Internal::Show::show(IOError::inst_Show_IOException(), a)),
               "p\xef\xbf\xbd: op: permission denied (Permission denied)");
     // The byte that is not UTF-8 stays recoverable in the file name (the file-system escape).
-    EXPECT_EQ(vux::testing::code_points(rts::field(rts::force(IOError::ioeGetFileName(a)), 0)),
+    EXPECT_EQ(vux::testing::code_points(vux::testing::field_of(rts::force(IOError::ioeGetFileName(a)), 0)),
               (std::vector<uint32_t>{'p', 0xDCFF}));
     EXPECT_EQ(IOError::ioeGetErrno(a), EACCES);
     // Exceptions other than I/O errors pass augmentError unchanged.

@@ -150,7 +150,7 @@ TEST(PlainFront, StaticDocumentsAreItsOwnWithTheSameNodes) {
     EXPECT_TRUE(rts::same(P::parens(P::empty()), P::emptyParens()));
     EXPECT_EQ(to_string(P::render(P::emptyDoubleQuotes())), "\"\"");
     // The bracket of an empty argument is built from this module's own documents.
-    EXPECT_TRUE(rts::same(rts::field(rts::force(P::emptyBrackets()), 0), P::lbrack()));
+    EXPECT_TRUE(rts::same(vux::testing::field_of(rts::force(P::emptyBrackets()), 0), P::lbrack()));
 }
 
 TEST(PlainFront, NumberDocuments) {
@@ -186,10 +186,12 @@ TEST(PlainFront, RenderingShowAndEquality) {
     Value oneLine = P::Style(rts::Value::adopt(P::Mode_closure_tbl[D::OneLineMode_tag]), I(1), VUX::Types::F_hash(1.0f));
     EXPECT_EQ(to_string(P::renderStyle(oneLine, d)), "a b c");
 
-    Value showsPrec = rts::field(P::inst_Show_Doc(), 0);
+    Value showsPrec = vux::testing::field_of(P::inst_Show_Doc(), 0);
     EXPECT_EQ(to_string(rts::apply(showsPrec, I(11), d, str("!"))), "a b\n  c!");
-    EXPECT_EQ(to_string(rts::apply(rts::field(P::inst_Show_Doc(), 2), docs({t("a"), t("b")}), str(""))), "[a,b]");
-    Value eq = rts::field(P::inst_Eq_Doc(), 0);
+    EXPECT_EQ(
+        to_string(rts::apply(vux::testing::field_of(P::inst_Show_Doc(), 2), docs({t("a"), t("b")}), str(""))),
+        "[a,b]");
+    Value eq = vux::testing::field_of(P::inst_Eq_Doc(), 0);
     EXPECT_TRUE(VUX::Types::isTrue(rts::force(rts::apply(eq, d, D::annotate(VUX::Tuple::Unit(), d)))));
     EXPECT_FALSE(P::eqDoc(d, t("a b c")));
 
@@ -215,7 +217,7 @@ TEST(PlainFront, SemigroupAndMonoid) {
     Value ab = t("ab");
     // The count is checked when the result is demanded, as the core's stimes does: directly and
     // through the record.
-    Value stimes = rts::field(P::inst_Semigroup_Doc(), 2);
+    Value stimes = vux::testing::field_of(P::inst_Semigroup_Doc(), 2);
     for (int64_t n : {0, -3}) {
         Value direct, recorded;
         EXPECT_FALSE(errorOf([&] { direct = P::stimes(dIntInt, I(n), ab); })) << n;
@@ -239,7 +241,7 @@ TEST(PlainFront, SemigroupAndMonoid) {
     EXPECT_EQ(rts::force(rts::apply(rts::field(monoid, 3), docs({})))->tag, D::Empty_tag);
     EXPECT_EQ(to_string(P::render(rts::apply(rts::field(monoid, 3), docs({t("a"), P::empty(), t("b")})))), "ab");
     Value one = VUX::Internal::Base::op_colon_bar(ab, VUX::Types::Nil());
-    EXPECT_TRUE(rts::same(rts::apply(rts::field(P::inst_Semigroup_Doc(), 1), one), ab));
+    EXPECT_TRUE(rts::same(rts::apply(vux::testing::field_of(P::inst_Semigroup_Doc(), 1), one), ab));
 }
 
 TEST(PlainFront, TypeRepresentations) {

@@ -11,15 +11,15 @@ using vux::testing::str;
 using vux::testing::to_string;
 
 namespace {
-Value field(const rts::StaticCon<3>& record, size_t i) { return rts::field(record.value(), i); }
+Value field(const rts::StaticCon<3>& record, size_t i) { return vux::testing::field_of(record.value(), i); }
 std::string showsPrec(int64_t d, const Value& doc, const std::string& rest) {
     return to_string(rts::apply(field(D::inst_Show_Doc_closure, 0), I(d), doc, str(rest)));
 }
 bool eq(const Value& x, const Value& y) {
-    return VUX::Types::isTrue(rts::force(rts::apply(rts::field(D::inst_Eq_Doc(), 0), x, y)));
+    return VUX::Types::isTrue(rts::force(rts::apply(vux::testing::field_of(D::inst_Eq_Doc(), 0), x, y)));
 }
 bool ne(const Value& x, const Value& y) {
-    return VUX::Types::isTrue(rts::force(rts::apply(rts::field(D::inst_Eq_Doc(), 1), x, y)));
+    return VUX::Types::isTrue(rts::force(rts::apply(vux::testing::field_of(D::inst_Eq_Doc(), 1), x, y)));
 }
 }  // namespace
 
