@@ -75,7 +75,7 @@ TEST(Misuse, EachMistakeRaisesAnExceptionNamingWhatWasExpected) {
          [&] { to_string(VUX::Internal::Show::show(VUX::Internal::Show::inst_Show_Int(), str("hi"))); },
          "unboxed word"},
         {"a boxed Int converted to text", [] { List::toUtf8(VUX::Types::I_hash(5)); }, "expected a list"},
-        {"a list of Ints beyond the characters converted to text",
+        {"a list of negative Ints converted to text",
          [] {
              List::toUtf8(vux::testing::ints({104, -1}));
          },

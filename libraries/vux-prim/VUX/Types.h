@@ -79,10 +79,11 @@ inline Value F_hash(float f) { return rts::con_word(F_hash_tag, rts::bits_of(f))
 inline Value D_hash(double d) { return rts::con_word(D_hash_tag, rts::bits_of(d)); }
 
 // The unboxed contents of evaluated boxes.
-// A character's code point; a word beyond the code points (a number passed as a character) raises.
+// A character's code point. A word beyond 32 bits (a negative or large number passed as a
+// character) raises; one above U+10FFFF is left to the writers, which write U+FFFD for it.
 inline uint32_t charOf(const Value& c) {
     const uint64_t w = rts::word(c, 0);
-    if (RTS_UNLIKELY(w > 0x10FFFF)) rts::unexpected(c.get(), "a character, a word of at most 0x10FFFF");
+    if (RTS_UNLIKELY(w > UINT32_MAX)) rts::unexpected(c.get(), "a character, a word of at most 32 bits");
     return static_cast<uint32_t>(w);
 }
 inline int64_t intOf(const Value& i) { return rts::int_word(i, 0); }
