@@ -100,7 +100,8 @@ inline Value consChar(uint32_t c, Value s) { return Cons(List::boxChar(c), std::
 // than its constructor's, raise: a value of another type is not shown as one of this type.
 const ConInfo& constructorOf(const Table& table, const Value& v) {
     const uint8_t tag = rts::tag_of(v);
-    if (RTS_UNLIKELY(tag >= table.size() || v->nptrs != table[tag].nrefs || v->nwords != table[tag].nwords))
+    if (RTS_UNLIKELY(tag >= table.size() || v->nptrs != table[tag].layout.nrefs ||
+                     v->nwords != table[tag].layout.nwords))
         rts::unexpected(v.get(), "a constructor of the type of %s", table[0].name.c_str());
     return table[tag];
 }
