@@ -21,6 +21,12 @@ using namespace semaphore_test;
 namespace Conc = VUX::Internal::Conc;
 namespace Exc = VUX::Internal::Exception;
 
+// The text of a kill as the `try` around the interruptible wait caught it.
+const std::string kKilledInWait =
+    "thread killed\nCallStack (from HasCallStack):\n"
+    "  try, called at libraries/vux-semaphore/src/System/Semaphore:293:19 in "
+    "vux-semaphore-1.0.0-7fe2:System.Semaphore";
+
 // A waiter callback that hands the outcome and the masking state it ran in to the test.
 struct Outcome {
     Value box = run(Conc::newEmptyMVar());
@@ -72,10 +78,7 @@ TEST(Waiter, InterruptEndsTheThreadAndLeavesTheCount) {
             EXPECT_FALSE(VUX::Types::isTrue(rts::force(rts::field(got, 0))));
         } else {
             // The kill as the `try` around the wait caught it.
-            EXPECT_EQ(Exc::displaySomeException(rts::force(rts::field(got, 0))),
-                      "thread killed\nCallStack (from HasCallStack):\n"
-                      "  try, called at libraries/vux-semaphore/src/System/Semaphore:293:19 in "
-                      "vux-semaphore-1.0.0-7fe2:System.Semaphore");
+            EXPECT_EQ(Exc::displaySomeException(rts::force(rts::field(got, 0))), kKilledInWait);
         }
         rts::wait_thread(S::waitingThreadId(w));
         EXPECT_TRUE(rts::thread_finished(S::waitingThreadId(w)));
@@ -154,7 +157,7 @@ TEST(KillStorm, TheInterruptibleWaiterReportsEveryUnitItTakes) {
             const Value& payload = rts::force(rts::field(o, 0));
             if (o->tag == Data::Either::Right_tag)
                 *acquired = VUX::Types::isTrue(payload);
-            else if (Exc::displaySomeException(payload) != "thread killed")
+            else if (Exc::displaySomeException(payload) != kKilledInWait)
                 ++badOutcomes;
             return VUX::Tuple::Unit();
         });
