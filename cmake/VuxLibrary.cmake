@@ -51,6 +51,8 @@ endfunction()
 # vux_add_library(<name>
 #   SOURCES <files...>            sources of the library
 #   [INCLUDE_DIR <dir>]           root of its public headers (default: the current source dir)
+#   [PACKAGE <name>]              the name of the package its type representations and call stacks
+#                                 name, where it is not the library's (default: the library's name)
 #   [PACKAGE_ID <id>]             the package identifier its type representations and call stacks
 #                                 name, where the library has a fixed one (default: see below)
 #   [DEPS <libs...>]              vux libraries it calls (matching variant is linked)
@@ -64,7 +66,7 @@ endfunction()
 # The headers installed are the *.h and *.inc files under INCLUDE_DIR, except the private ones and
 # the tests and cbits folders; the install check compiles each of them on its own.
 function(vux_add_library name)
-  cmake_parse_arguments(A "PLAIN_ONLY;NO_INSTALL" "INCLUDE_DIR;PACKAGE_ID" "SOURCES;DEPS;NAMED;EXTERNAL;PRIVATE_HEADERS" ${ARGN})
+  cmake_parse_arguments(A "PLAIN_ONLY;NO_INSTALL" "INCLUDE_DIR;PACKAGE;PACKAGE_ID" "SOURCES;DEPS;NAMED;EXTERNAL;PRIVATE_HEADERS" ${ARGN})
   if(NOT A_INCLUDE_DIR)
     set(A_INCLUDE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -74,14 +76,17 @@ function(vux_add_library name)
   endif()
   # The package identifier that the library's type representations and call stacks name: the
   # bare name for the primitive core, name, version and a short hash for the others.
+  if(NOT A_PACKAGE)
+    set(A_PACKAGE ${name})
+  endif()
   if(A_PACKAGE_ID)
     set(package_id ${A_PACKAGE_ID})
-  elseif(name STREQUAL "vux-prim")
-    set(package_id ${name})
+  elseif(A_PACKAGE STREQUAL "vux-prim")
+    set(package_id ${A_PACKAGE})
   else()
-    string(MD5 package_hash "${name}-${PROJECT_VERSION}")
+    string(MD5 package_hash "${A_PACKAGE}-${PROJECT_VERSION}")
     string(SUBSTRING "${package_hash}" 0 8 package_hash)
-    set(package_id "${name}-${PROJECT_VERSION}-${package_hash}")
+    set(package_id "${A_PACKAGE}-${PROJECT_VERSION}-${package_hash}")
   endif()
   foreach(variant IN LISTS variants)
     vux_variant_target(target ${name} ${variant})
