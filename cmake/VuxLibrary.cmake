@@ -19,6 +19,8 @@ endif()
 
 # The registration unit that every profiling variant links last (see rts/Profiling.h).
 set(VUX_PROFILING_REGISTRATION ${CMAKE_CURRENT_LIST_DIR}/../platform/runtime/src/ProfilingLibrary.cpp)
+# The unit through which every library claims its variant when loaded (see rts/Variant.h).
+set(VUX_VARIANT_CLAIM ${CMAKE_CURRENT_LIST_DIR}/../platform/runtime/src/VariantLibrary.cpp)
 
 set_property(GLOBAL PROPERTY VUX_LIBRARIES "")
 set_property(GLOBAL PROPERTY VUX_HEADER_DIRS "")
@@ -90,7 +92,7 @@ function(vux_add_library name)
   endif()
   foreach(variant IN LISTS variants)
     vux_variant_target(target ${name} ${variant})
-    add_library(${target} SHARED ${A_SOURCES})
+    add_library(${target} SHARED ${A_SOURCES} ${VUX_VARIANT_CLAIM})
     target_compile_options(${target} PRIVATE ${VUX_WARNINGS})
     target_compile_definitions(${target} PRIVATE VUX_PACKAGE_ID="${package_id}")
     target_include_directories(${target} PUBLIC

@@ -23,4 +23,18 @@ if(VUX_BUILD_TESTS)
     add_test(NAME registration_prof_test COMMAND registration_prof_test)
     _vux_test_properties(registration_prof_test profiling)
   endif()
+
+  # A program linked against both variants is stopped at load, with a message naming both.
+  if(TARGET vux-prim_p AND NOT VUX_TEST_LABEL)
+    add_executable(variant_mix_check ${dir}/variant_mix_check.cpp)
+    target_link_options(variant_mix_check PRIVATE "LINKER:--no-as-needed")
+    target_link_libraries(variant_mix_check PRIVATE vux-prim vux-prim_p)
+    add_dependencies(vux-tests variant_mix_check)
+    set_target_properties(variant_mix_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME variant_mix_check COMMAND variant_mix_check)
+    _vux_test_properties(variant_mix_check profiling)
+    set_tests_properties(variant_mix_check PROPERTIES
+      PASS_REGULAR_EXPRESSION "refusing to load [^ ]*libvux-prim(_p)?[.]so, the (plain|profiling) variant, into a process that already uses the (plain|profiling) variant \\([^ ]*libvux-prim(_p)?[.]so\\)"
+      FAIL_REGULAR_EXPRESSION "main ran")
+  endif()
 endif()
