@@ -26,6 +26,12 @@ Value fromMaybe(Value d, const Value& m) {
 
 bool isJust(const Value& m) { return force(m)->tag == Just_tag; }
 
+std::optional<Value> toOptional(const Value& m) {
+    const Value& v = force(m);
+    if (v->tag == Nothing_tag) return std::nullopt;
+    return rts::field(v, 0);
+}
+
 namespace {
 Value fmap_fn(const Value& f, const Value& m) {
     const Value& v = force(m);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "VUX/Internal/Base.h"
 #include "rts/rts.h"
@@ -21,6 +22,10 @@ Value maybe(Value n, const Value& f, const Value& m);
 Value fromMaybe(Value d, const Value& m);
 bool isJust(const Value& m);
 inline bool isNothing(const Value& m) { return !isJust(m); }
+
+// Between Maybe and std::optional: Nothing is an empty optional, Just x holds x (unevaluated).
+inline Value fromOptional(std::optional<Value> x) { return x ? Just(std::move(*x)) : Nothing(); }
+std::optional<Value> toOptional(const Value& m);
 
 // Instances (static records; Semigroup and Monoid take the element's Semigroup record).
 VUX_STATIC_INSTANCE(inst_Functor_Maybe, VUX::Internal::Base::C_Functor_class);
