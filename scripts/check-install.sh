@@ -59,4 +59,22 @@ for package in "${packages[@]}"; do
         "$program" || vux_fail "$(basename "$program") failed"
     done
 done
+
+# The guide program in the README, taken from the README itself, built and run through pkg-config;
+# what it prints must be the text the README shows after it.
+vux_step "The README's guide program"
+guide_section() {  # the first fenced block of the given language after the guide's heading
+    awk -v lang="$1" '/^## Using the libraries from C\+\+/ { inside = 1 }
+        inside && $0 == "```" lang { block = 1; next }
+        block && /^```/ { exit }
+        block { print }' "$VUX_ROOT/README.md"
+}
+guide_section cpp >"$work/guide.cpp"
+guide_section text >"$work/guide.expected"
+[[ -s "$work/guide.cpp" && -s "$work/guide.expected" ]] || vux_fail "no guide program found in README.md"
+read -r -a flags <<<"$(pkg-config --cflags --libs vux)"
+g++ -Wall -Wextra -Werror "$work/guide.cpp" "${flags[@]}" -o "$work/guide"
+"$work/guide" >"$work/guide.out" || vux_fail "the guide program failed"
+diff -u "$work/guide.expected" "$work/guide.out" || vux_fail "the guide program's output is not the README's"
+
 vux_step "Installed package works"
