@@ -1,5 +1,6 @@
 // Handles used from several threads: a FIFO read to its end while a writer pauses, a read blocked
-// on an empty FIFO interrupted by killThread, and lines written by several threads at once.
+// on an empty FIFO interrupted by killThread, reads killed as bytes arrive, and lines written by
+// several threads at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "VUX/Internal/Encoding.h"
 #include "VUX/Internal/Handle.h"
 #include "VUX/Internal/IO.h"
+#include "rts/Mask.h"
 #include "rts/Threads.h"
 
 using namespace vux;
@@ -84,6 +87,61 @@ TEST_F(HandleThreads, BlockedReadIsInterruptedAndLeavesTheHandleUsable) {
     ::close(writer);
     run(Handle::hClose(reader));
 }
+
+// How a killed reader takes its bytes: straight into its own buffer (a request larger than the
+// handle's buffer), or through the handle's buffer a line at a time.
+enum class ReadPath { IntoCallerBuffer, ThroughHandleBuffer };
+
+std::string readOnce(const Value& h, ReadPath path) {
+    if (path == ReadPath::ThroughHandleBuffer) return to_string(run(Handle::hGetLine(h))) + "\n";
+    std::string buf(64 * 1024, '\0');
+    buf.resize(Handle::hGetBufSome(h, buf.data(), buf.size()));
+    return buf;
+}
+
+class KilledReader : public ::testing::TestWithParam<ReadPath> {};
+
+// A reader blocked on a pipe is killed just as a line is written, round after round. The reader
+// runs masked, so what a read returns reaches it and it records it before the kill lands at its
+// next blocking read; what it did not get stays in the pipe or the handle for the next reader.
+// Every byte written is thus read exactly once, in order.
+TEST_P(KilledReader, EveryByteWrittenIsReadOnce) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);  // blocking: the read itself waits in the kernel
+    Value h = Handle::mkHandleFromFd(fds[0], str("<pipe>"), ReadMode_tag, true);
+    std::mutex lock;
+    std::string received;
+    std::string expected;
+    for (int round = 0; round < 200; ++round) {
+        Value t = rts::fork_thread([&] {
+            rts::with_masking_state(rts::MaskingState::MaskedInterruptible, [&] {
+                for (;;) {
+                    std::string got = readOnce(h, GetParam());
+                    std::lock_guard<std::mutex> g(lock);
+                    received += got;
+                }
+            });
+        });
+        while (rts::thread_status(t) != rts::ThreadStatus::Blocked) std::this_thread::yield();
+        std::string line = "round " + std::to_string(round) + "\n";
+        expected += line;
+        writeAll(fds[1], line);
+        rts::kill_thread(t);
+        rts::wait_thread(t);
+    }
+    ::close(fds[1]);
+    std::string rest = to_string(run(Handle::hGetContents_prime(h)));
+    std::lock_guard<std::mutex> g(lock);
+    EXPECT_TRUE(received + rest == expected)
+        << (received.size() + rest.size()) << " bytes read of " << expected.size() << " written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, KilledReader,
+                         ::testing::Values(ReadPath::IntoCallerBuffer, ReadPath::ThroughHandleBuffer),
+                         [](const ::testing::TestParamInfo<ReadPath>& info) {
+                             return info.param == ReadPath::IntoCallerBuffer ? "IntoCallerBuffer"
+                                                                             : "ThroughHandleBuffer";
+                         });
 
 TEST_F(HandleThreads, ConcurrentLinesDoNotInterleave) {
     std::string path = (temp / "lines.txt");

@@ -131,16 +131,17 @@ bool semWaitInterruptible(const Value& sem) {
     return withSemaphoreAddress(
         sem,
         [](sem_t* s) {
-            rts::SafeCall call = rts::suspend_thread(true);
-            int r = sem_wait(s);
-            int err = errno;
-            if (r == 0) {
-                // The unit is taken: the caller must hear of it. A kill that came meanwhile stays
-                // queued for the caller's next safe point instead of dropping the unit here.
-                rts::abandon_safe_call(call);
-                return true;
-            }
-            rts::resume_thread(call);  // raises the asynchronous exception that ended the wait
+            int err = 0;
+            // A wait that took the unit reports it; a kill that came meanwhile waits for the
+            // caller's next safe point. A wait that failed raises it.
+            int r = rts::interruptible_call(
+                [&] {
+                    int rc = sem_wait(s);
+                    err = errno;
+                    return rc;
+                },
+                [](int rc) { return rc == 0; });
+            if (r == 0) return true;
             if (err == EINTR) return false;
             Error::throwErrno("semWaitInterruptible", err);
         },

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "rts/Eval.h"
 #include "rts/Exception.h"
@@ -103,33 +105,47 @@ SafeCall suspend_thread(bool interruptible);
 void resume_thread(SafeCall call);
 
 // Leaves the region without raising: when the call itself failed with a C++ exception, or when it
-// took something that must reach the caller (a semaphore's unit). An asynchronous exception that
-// arrived meanwhile stays queued for the next safe point the masking state allows.
+// did work whose result must reach the caller. An asynchronous exception that arrived meanwhile
+// stays queued for the next safe point the masking state allows.
 void abandon_safe_call(SafeCall call);
 
 // Runs `call` (a C++ callable) as an interruptible safe foreign call and returns its result.
-template <class F>
-auto interruptible_call(F&& call) -> decltype(call()) {
+// `completed(result)` says whether the call did its work (took a semaphore's unit, read or wrote
+// bytes): such a result must reach the caller, so an asynchronous exception that arrived meanwhile
+// stays queued for the next safe point instead of dropping it. Any other outcome (typically
+// EINTR) raises the exception on the way out.
+template <class F, class Completed>
+auto interruptible_call(F&& call, Completed&& completed) -> decltype(call()) {
     SafeCall token = suspend_thread(true);
-    if constexpr (std::is_void_v<decltype(call())>) {
+    auto r = [&] {
         try {
-            call();
+            return call();
         } catch (...) {
             abandon_safe_call(token);
             throw;
         }
-        resume_thread(token);
+    }();
+    if (completed(std::as_const(r))) {
+        abandon_safe_call(token);
     } else {
-        auto r = [&] {
-            try {
-                return call();
-            } catch (...) {
-                abandon_safe_call(token);
-                throw;
-            }
-        }();
         resume_thread(token);
-        return r;
+    }
+    return r;
+}
+
+// The same for a call with nothing to lose when interrupted (a wait for readiness): an
+// asynchronous exception that arrived meanwhile is raised on the way out.
+template <class F>
+auto interruptible_call(F&& call) -> decltype(call()) {
+    if constexpr (std::is_void_v<decltype(call())>) {
+        interruptible_call(
+            [&] {
+                call();
+                return false;
+            },
+            [](bool) { return false; });
+    } else {
+        return interruptible_call(std::forward<F>(call), [](const auto&) { return false; });
     }
 }
 

@@ -161,7 +161,10 @@ struct SysResult {
 
 // One system call. On anything but a regular file it runs as an interruptible foreign call, so a
 // read that blocks (a terminal, a pipe left blocking) can be interrupted by an asynchronous
-// exception: the call then fails with EINTR and the exception is raised on the way out.
+// exception: the call then fails with EINTR and the exception is raised on the way out. A call
+// that moved bytes answers their count even when an exception came meanwhile: it is raised at the
+// next safe point, once the bytes are accounted for (in the buffer, or in the caller's count), so
+// they are neither lost nor written twice.
 template <class F>
 SysResult sysCall(const State& s, F&& call) {
     auto run = [&] {
@@ -169,7 +172,7 @@ SysResult sysCall(const State& s, F&& call) {
         return SysResult{r, r < 0 ? errno : 0};
     };
     if (s.regular) return run();
-    return rts::interruptible_call(run);
+    return rts::interruptible_call(run, [](const SysResult& r) { return r.value > 0; });
 }
 
 // Waits until the descriptor is ready (interruptibly).
