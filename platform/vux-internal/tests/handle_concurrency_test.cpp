@@ -1,11 +1,12 @@
 // Handles used from several threads: a FIFO read to its end while a writer pauses, a read blocked
-// on an empty FIFO interrupted by killThread, reads killed as bytes arrive, and lines written by
-// several threads at once.
+// on an empty FIFO interrupted by killThread, reads and writes killed as bytes move, and lines
+// written by several threads at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -18,6 +19,7 @@
 #include "VUX/Internal/Encoding.h"
 #include "VUX/Internal/Handle.h"
 #include "VUX/Internal/IO.h"
+#include "rts/MVar.h"
 #include "rts/Mask.h"
 #include "rts/Threads.h"
 
@@ -142,6 +144,59 @@ INSTANTIATE_TEST_SUITE_P(Paths, KilledReader,
                              return info.param == ReadPath::IntoCallerBuffer ? "IntoCallerBuffer"
                                                                              : "ThroughHandleBuffer";
                          });
+
+// Fills the pipe through a non-blocking descriptor of its writing end until a short write would
+// block; the filler is '.'.
+void fillPipe(int nonBlockingWriter) {
+    const std::string page(4096, '.');
+    while (::write(nonBlockingWriter, page.data(), page.size()) > 0) {
+    }
+    while (::write(nonBlockingWriter, ".", 1) > 0) {
+    }
+}
+
+// A writer blocked on a full pipe is killed just as the reader makes room, round after round. A
+// write that went through leaves the handle's buffer, and what did not stays there for the next
+// write: every line reaches the pipe exactly once, in order.
+TEST(KilledWriter, EveryLineIsWrittenOnce) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);  // blocking: the handle's write itself waits in the kernel
+    int filler = ::open(("/proc/self/fd/" + std::to_string(fds[1])).c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    Value h = Handle::mkHandleFromFd(fds[1], str("<pipe>"), WriteMode_tag, true);
+    run(Handle::hSetBuffering(h, NoBuffering()));
+    std::string drained, expected;
+    std::string page(64 * 1024, '\0');
+    for (int round = 0; round < 200; ++round) {
+        fillPipe(filler);
+        std::string line = "round " + std::to_string(round) + "\n";
+        expected += line;
+        Value t = rts::fork_thread([&h, line] {
+            rts::with_masking_state(rts::MaskingState::MaskedInterruptible, [&] {
+                Handle::hPutBuf(h, line.data(), line.size());
+                rts::takeMVar_hash(rts::newMVar_hash());  // waits here for the kill
+            });
+        });
+        while (rts::thread_status(t) != rts::ThreadStatus::Blocked) std::this_thread::yield();
+        ssize_t k = ::read(fds[0], page.data(), page.size());  // room for the blocked write
+        rts::kill_thread(t);
+        rts::wait_thread(t);
+        ASSERT_GT(k, 0);
+        drained.append(page.data(), static_cast<size_t>(k));
+    }
+    ::close(filler);
+    Value closer = rts::fork_thread([h] { run(Handle::hClose(h)); });  // writes what is left
+    for (;;) {
+        ssize_t k = ::read(fds[0], page.data(), page.size());
+        ASSERT_GE(k, 0);
+        if (k == 0) break;
+        drained.append(page.data(), static_cast<size_t>(k));
+    }
+    rts::wait_thread(closer);
+    ::close(fds[0]);
+    drained.erase(std::remove(drained.begin(), drained.end(), '.'), drained.end());
+    EXPECT_TRUE(drained == expected) << drained.size() << " bytes written of " << expected.size() << " given";
+}
 
 TEST_F(HandleThreads, ConcurrentLinesDoNotInterleave) {
     std::string path = (temp / "lines.txt");
