@@ -12,7 +12,10 @@
 // hsep-parens (`hsep [M, parens d]`, N deep). `pretty_peer --print KIND N` writes the rendered text
 // instead. With `--threads` first, a second thread is started before anything is built, so every
 // measurement runs with the counting and claiming of a program that has threads; with `--cpu`,
-// the rendering thread's processor time is measured instead of the time that passes.
+// the rendering thread's processor time is measured instead of the time that passes; with `--warm`,
+// a document of the same kind and size is rendered and dropped first, so that the measured
+// rendering reuses freed memory instead of touching fresh pages (whose first touch, on a virtual
+// machine, can cost more than the rendering itself).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -155,12 +158,15 @@ double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+bool warmFirst = false;
+
 // Builds the document (untimed), then renders it; returns the seconds and the bytes rendered.
 // With `print`, also writes the rendered text to standard output.
 std::pair<double, size_t> renderTimed(Builder build, int64_t n, bool print = false) {
     double seconds = 0;
     size_t bytes = 0;
     rts::run_on_large_stack([&] {
+        if (warmFirst) VUX::Internal::List::toUtf8(D::renderStyle(pageStyle(), build(n)));
         Value doc = build(n);
         const double t0 = now();
         std::string out;
@@ -261,6 +267,8 @@ int main(int argc, char** argv) {
             startThread();
         else if (option == "--cpu")
             useProcessorTime = true;
+        else if (option == "--warm")
+            warmFirst = true;
         else
             break;
         argv[1] = argv[0];
