@@ -3,6 +3,7 @@
 #include <ftw.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include "VUX/Internal/Exception.h"
 #include "VUX/Internal/List.h"
 
 #include <cstdio>
@@ -58,6 +59,10 @@ void reset_resident_peak() {
     bool reset = f != nullptr && std::fputs("5", f) >= 0;
     if (f != nullptr && std::fclose(f) != 0) reset = false;
     if (!reset) throw std::runtime_error("cannot reset the peak resident size");
+}
+
+std::string exception_text(const rts::Exception& e) {
+    return VUX::Internal::Exception::displaySomeException(VUX::Internal::Exception::exceptionValue(e));
 }
 
 Value str(const std::string& s) { return List::fromBytes(s); }

@@ -14,6 +14,16 @@
 #include "VUX/Types.h"
 #include "rts/rts.h"
 
+// Defined when the build runs under AddressSanitizer, whose instrumented memory is larger and
+// whose quarantine holds freed memory a while: tests of peak memory scale themselves by it.
+#if defined(__SANITIZE_ADDRESS__)
+#define VUX_TESTING_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VUX_TESTING_ASAN 1
+#endif
+#endif
+
 namespace vux::testing {
 
 using rts::Value;
@@ -43,6 +53,19 @@ std::vector<uint32_t> code_points(const Value& chars);
 
 // Field i of a constructor, as a copy: the constructor may be a temporary, which rts::field refuses.
 inline Value field_of(const Value& con, size_t i) { return rts::field(con, i); }
+
+// The text of the language exception that `f` raises, as the exception is displayed, or
+// "no error" when `f` returns.
+std::string exception_text(const rts::Exception& e);
+template <class F>
+std::string failure(F&& f) {
+    try {
+        f();
+    } catch (const rts::Exception& e) {
+        return exception_text(e);
+    }
+    return "no error";
+}
 
 // A list of the given values, and the values of a list forced to its end (elements unevaluated).
 Value list(const std::vector<Value>& items);

@@ -28,15 +28,7 @@ using vux::testing::TempDirectory;
 Value os(const std::string& s) { return System::OsString::fromBytes(s); }
 void touch(const std::string& path) { close(::open(path.c_str(), O_CREAT | O_WRONLY, 0644)); }
 
-template <class F>
-std::string failure(F&& f) {
-    try {
-        f();
-    } catch (const rts::Exception& e) {
-        return VUX::Internal::Exception::displaySomeException(VUX::Internal::Exception::exceptionValue(e));
-    }
-    return "no error";
-}
+using vux::testing::failure;
 
 TEST(Directory, TwoThreadsCreatingTheSameNestedPathBothSucceed) {
     for (int round = 0; round < 20; ++round) {

@@ -30,15 +30,7 @@ struct Unlink {
     ~Unlink() { sem_unlink(name.c_str()); }
 };
 
-template <class F>
-std::string failure(F&& f) {
-    try {
-        f();
-    } catch (const rts::Exception& e) {
-        return VUX::Internal::Exception::displaySomeException(VUX::Internal::Exception::exceptionValue(e));
-    }
-    return "no error";
-}
+using vux::testing::failure;
 
 TEST(Semaphores, AnInterruptibleWaitEndsWithTheAsynchronousException) {
     Unlink guard{name("wait")};

@@ -12,14 +12,7 @@
 
 using namespace vux;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VUX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VUX_ASAN 1
-#endif
-#endif
-#ifdef VUX_ASAN
+#ifdef VUX_TESTING_ASAN
 // Freed memory is reused soon, so the peak shows what is live rather than the quarantine.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=4"; }
 // Instrumented printing is slow, and instrumented memory larger: held, these documents would take

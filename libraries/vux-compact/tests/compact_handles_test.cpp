@@ -298,16 +298,7 @@ TEST(Serialized, ImportCallsTheFillFunctionOncePerBlockInOrder) {
     EXPECT_TRUE(sizes.empty());
 }
 
-// The text of the exception that f raises, "no error" when it returns.
-template <class F>
-std::string failure(F&& f) {
-    try {
-        f();
-    } catch (const rts::Exception& e) {
-        return VUX::Internal::Exception::displaySomeException(VUX::Internal::Exception::exceptionValue(e));
-    }
-    return "no error";
-}
+using vux::testing::failure;
 
 // A fill function that copies the exported bytes into blocks 0 .. failAt - 1 and raises at block
 // failAt; at block `blockAt`, it signals `entered` and blocks until it is killed.

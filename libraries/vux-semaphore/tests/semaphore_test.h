@@ -59,16 +59,7 @@ inline Value create(const std::string& n, int64_t count) {
 inline Value open(const std::string& n) { return run(S::openSemaphore(name(n))); }
 inline std::string nameOf(const Value& s) { return vux::testing::to_string(S::semaphoreName(s)); }
 
-// The text of the exception that f raises, "no error" when it returns.
-template <class F>
-std::string failure(F&& f) {
-    try {
-        f();
-    } catch (const rts::Exception& e) {
-        return VUX::Internal::Exception::displaySomeException(VUX::Internal::Exception::exceptionValue(e));
-    }
-    return "no error";
-}
+using vux::testing::failure;
 
 // The kind of the I/O error that f raises (-1 when it raises something else or nothing).
 template <class F>

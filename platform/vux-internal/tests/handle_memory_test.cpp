@@ -14,14 +14,7 @@
 
 using namespace vux;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VUX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VUX_ASAN 1
-#endif
-#endif
-#ifdef VUX_ASAN
+#ifdef VUX_TESTING_ASAN
 // Freed memory is reused soon, so the peak shows what is live rather than the quarantine.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=4"; }
 constexpr size_t kMiB = 4;  // instrumented cells are slow to make; held, these would still take 128 MB
