@@ -207,7 +207,8 @@ TEST(PprExp, LastStatementAndTheErrorOfAnEmptyList) {
 
     Value missing = lastStmt(list({}));
     EXPECT_TRUE(rts::same(missing, emptyStmtListError()));
-    const std::string package = VUX::Types::trNameBytes(rts::force(rts::field(trModule.value(), 0)));
+    const Value module = trModule.value();
+    const std::string package = VUX::Types::trNameBytes(rts::force(rts::field(module, 0)));
     const std::string expected =
         "Prelude.last: empty list\n"
         "CallStack (from HasCallStack):\n"
