@@ -25,8 +25,8 @@ int main() {
     runIO(S::withSerializedCompact(
         c, rts::fun<1>([&imported](const Value& record) {
             return VUX::Internal::IO::io([&imported, record] {
-                const Value& pair =
-                    rts::force(rts::field(rts::force(S::serializedCompactBlockList(record)), 0));
+                const Value blocks = S::serializedCompactBlockList(record);
+                const Value& pair = rts::force(rts::field(rts::force(blocks), 0));
                 const char* p = reinterpret_cast<const char*>(S::addressOf(rts::field(pair, 0)));
                 Value bs = Data::ByteString::fromBytes(
                     std::string(p, rts::word(rts::force(rts::field(pair, 1)), 0)));
