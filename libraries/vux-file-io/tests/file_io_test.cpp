@@ -149,7 +149,8 @@ TEST_F(FileIO, OpenFileWithCloseOnExecMarksTheDescriptorAndCreates) {
     using Opener = Value (*)(Value, Value);
     const std::pair<const char*, Opener> openers[] = {{"platform", &Platform::openFileWithCloseOnExec},
                                                       {"ospath", &OsPath::openFileWithCloseOnExec}};
-    for (const auto& [layer, open] : openers) {
+    for (const auto& [layer, opener] : openers) {
+        const Opener open = opener;  // a lambda below captures it, which a structured binding cannot be
         for (const ModeCase& c : kModes) {
             SCOPED_TRACE(::testing::Message() << layer << " mode " << int(c.mode));
             std::string path = dir / (std::string(layer) + std::to_string(c.mode));
