@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -68,8 +69,8 @@ std::string demangle(const char* mangled) {
     return status == 0 ? std::string(text.get()) : std::string(mangled);
 }
 
-// The defined data symbols of one loaded object that have the size of a TyCon or Module record,
-// from the dynamic symbol table of its file. Each is located as the program sees it (a record that
+// The defined data symbols of one loaded object that are at least the size of a TyCon or Module
+// record, from the dynamic symbol table of its file. Each is located as the program sees it (a record that
 // the program itself refers to may have been copied into the program).
 void readDataSymbols(const std::string& path, std::vector<Symbol>& out) {
     std::ifstream file(path, std::ios::binary);
@@ -87,7 +88,8 @@ void readDataSymbols(const std::string& path, std::vector<Symbol>& out) {
             Elf64_Sym sym;
             std::memcpy(&sym, bytes.data() + section.sh_offset + i * sizeof sym, sizeof sym);
             if (ELF64_ST_TYPE(sym.st_info) != STT_OBJECT || sym.st_shndx == SHN_UNDEF) continue;
-            if (sym.st_size != sizeof(Types::StaticTyCon) && sym.st_size != sizeof(Types::StaticModule)) continue;
+            // At least a record's size: AddressSanitizer pads each global with a red zone.
+            if (sym.st_size < std::min(sizeof(Types::StaticTyCon), sizeof(Types::StaticModule))) continue;
             const char* name = bytes.data() + strings.sh_offset + sym.st_name;
             void* address = dlsym(RTLD_DEFAULT, name);
             if (address != nullptr) out.push_back({demangle(name), path, static_cast<const rts::Object*>(address)});
@@ -95,26 +97,18 @@ void readDataSymbols(const std::string& path, std::vector<Symbol>& out) {
     }
 }
 
-// Every exported TyCon-sized or Module-sized data symbol of the objects loaded from the folder
-// that holds the primitive core (the family's libraries and the layers they stand on).
+// The symbols of every library of the family loaded into the process (libvux-*.so).
 std::vector<Symbol> familySymbols() {
-    Dl_info info{};
-    EXPECT_NE(dladdr(reinterpret_cast<void*>(&Types::TyCon), &info), 0);
-    std::string folder = info.dli_fname;
-    folder.erase(folder.rfind('/') + 1);
-    struct Walk {
-        std::string folder;
-        std::vector<Symbol> symbols;
-    } walk{folder, {}};
+    std::vector<Symbol> symbols;
     dl_iterate_phdr(
         [](dl_phdr_info* object, size_t, void* data) {
-            auto& w = *static_cast<Walk*>(data);
             std::string path = object->dlpi_name ? object->dlpi_name : "";
-            if (path.rfind(w.folder, 0) == 0) readDataSymbols(path, w.symbols);
+            std::string file = path.substr(path.rfind('/') + 1);
+            if (file.rfind("libvux-", 0) == 0) readDataSymbols(path, *static_cast<std::vector<Symbol>*>(data));
             return 0;
         },
-        &walk);
-    return walk.symbols;
+        &symbols);
+    return symbols;
 }
 
 std::string lastComponent(const std::string& name) { return name.substr(name.rfind("::") + 2); }
@@ -195,10 +189,11 @@ TEST_F(FamilyRecords, NoTwoTyConsShareAFingerprint) {
         add(VUX::Tuple::tcTuple_hash(n).object(), "unboxed tuple " + std::to_string(n));
     }
     // The symbol tables were read: records of the core and of a library above it are among them.
-    for (const Types::StaticTyCon* known : {&Types::tcBool, &Trace::Cover::Mix::tc_prime_Mix}) {
+    // (By name: a program may hold its own copy of a library's record, at another address.)
+    for (const char* known : {"vux::VUX::Types::tcBool", "vux::Trace::Cover::Mix::tc_prime_Mix"}) {
         bool found = false;
-        for (const Symbol& t : tycons()) found |= t.object == known->object();
-        EXPECT_TRUE(found) << text(Types::tyConName(known->value()));
+        for (const Symbol& t : tycons()) found |= t.name == known;
+        EXPECT_TRUE(found) << known;
     }
 }
 
