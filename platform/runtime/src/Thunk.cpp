@@ -26,6 +26,12 @@ constexpr int kKindShift = 3;
 
 uint64_t running_by(uint64_t id) { return kRunning | (id << kOwnerShift); }
 
+// Claims an unevaluated thunk for `owner_id` with one compare-and-swap, against any other thread.
+RTS_INLINE bool claim_unevaluated_shared(ThunkObject* t, uint64_t owner_id) {
+    uint64_t st = kUnevaluated;
+    return t->state.compare_exchange_strong(st, running_by(owner_id), std::memory_order_acq_rel);
+}
+
 // Wakes the threads waiting for a thunk that has just left the Running state.
 RTS_COLD void wake_waiters(ThunkObject* t) {
     WaitStripe& w = stripe_of(&t->header);
@@ -124,10 +130,8 @@ RTS_INLINE bool claim(ThunkObject* t, uint64_t owner_id) {
             t->state.store(running_by(owner_id), std::memory_order_relaxed);
             return true;
         }
-    } else {
-        uint64_t st = kUnevaluated;
-        if (t->state.compare_exchange_strong(st, running_by(owner_id), std::memory_order_acq_rel))
-            return true;
+    } else if (claim_unevaluated_shared(t, owner_id)) {
+        return true;
     }
     return claim_any(t, owner_id);
 }
@@ -178,10 +182,7 @@ RTS_COLD Value finish_chain(uint64_t owner_id, Value r) {
 
 }  // namespace
 
-bool UnrunHold::claim_unrun_shared(ThunkObject* t) {
-    uint64_t st = kUnevaluated;
-    return t->state.compare_exchange_strong(st, running_by(thread_state()->id), std::memory_order_acq_rel);
-}
+bool UnrunHold::claim_unrun_shared(ThunkObject* t) { return claim_unevaluated_shared(t, thread_state()->id); }
 
 void UnrunHold::give_back_unrun_shared(ThunkObject* t) { publish_shared(t, kUnevaluated); }
 
