@@ -166,16 +166,22 @@ struct FunOf {
                                   static_cast<uint32_t>(kFunStorageOffset + sizeof(F)), N};
 };
 
-template <uint32_t N, bool Self, class F>
-Value make_fun(F&& f) {
-    using Fn = std::decay_t<F>;
-    static_assert(N >= 1 && N <= kMaxArity, "a function takes 1 to 255 arguments");
+// A function object of `info` capturing `f`, which info's code and destroy read as an `Fn`: for a
+// library that gives some functions an info of its own, so that it can recognise them.
+template <class Fn, class F>
+Value make_fun_object(const FunInfo* info, F&& f) {
     static_assert(alignof(Fn) <= 16, "captured data must fit the object's alignment");
-    const FunInfo* info = &FunOf<Fn, N, Self>::info;
     void* mem = allocate_bytes(info->size);
     auto* fo = new (mem) FunObject(1, info);
     new (fun_storage<Fn>(&fo->header)) Fn(std::forward<F>(f));
     return Value::adopt(&fo->header);
+}
+
+template <uint32_t N, bool Self, class F>
+Value make_fun(F&& f) {
+    using Fn = std::decay_t<F>;
+    static_assert(N >= 1 && N <= kMaxArity, "a function takes 1 to 255 arguments");
+    return make_fun_object<Fn>(&FunOf<Fn, N, Self>::info, std::forward<F>(f));
 }
 
 // A function of N arguments from a callable taking N `const Value&` and returning a Value.
