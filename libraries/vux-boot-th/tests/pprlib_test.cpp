@@ -290,6 +290,22 @@ TEST(PprLibMonad, RecordsThreadTheState) {
     EXPECT_EQ(rendered(viaFunctor), "(a_0)");
 }
 
+TEST(PprLibMonad, ComputationsAreFunctionsOfTheStateToAPair) {
+    // Applied as a plain function, the run function of a computation the library made gives the
+    // pair (document, state after), as one a caller makes does; a caller's computation nested in
+    // the library's runs as before.
+    vux::testing::Counter runs;
+    Value own = PprM(rts::fun<1>(
+        [runs](const Value& s) { return vux::testing::counting(runs, VUX::Tuple::Tuple2(P::text(str("c")), s)); }));
+    Value m = hsep(docs({pprName(S::mkNameU("a", 1)), own, parens(pprName(S::mkNameU("b", 2)))}));
+    Value pair = rts::apply(runPprM(m), initialState());
+    const Value& p = rts::force(pair);
+    EXPECT_EQ(to_string(P::render(vux::testing::field_of(p, 0))), "a_0 c (b_1)");
+    EXPECT_EQ(VUX::Num::Integer::integerToInt_hash(rts::force(vux::testing::field_of(vux::testing::field_of(p, 1), 1))), 2);
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_THROW(run(PprM(P::text(str("not a function"))), initialState()), rts::Exception);
+}
+
 TEST(PprLibDeep, LongListsAndDeepNesting) {
     std::vector<Value> many;
     for (int i = 0; i < 20000; ++i) many.push_back(pprName(S::mkNameU("v", i)));

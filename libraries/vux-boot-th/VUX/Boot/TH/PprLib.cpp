@@ -34,32 +34,62 @@ using VUX::Types::Nil;
 Value PprM(Value run) { return rts::con(PprM_tag, std::move(run)); }
 Value runPprM(const Value& m) { return rts::field(rts::force(m), 0); }
 
+namespace {
+// The computations made here are functions whose info extends the function's with the C++ step
+// itself, and whose code is the one `stepCode`: `run` recognises them by it and calls the step
+// directly, without the pair the function returns to any other caller.
+struct StepInfo {
+    rts::FunInfo fun;  // first, so the object's info pointer points at both
+    Ran (*step)(rts::Object* self, const Value& state);
+};
+
+Value stepCode(rts::Object* self, const Value* args) {
+    Ran r = reinterpret_cast<const StepInfo*>(rts::fun_info(self))->step(self, args[0]);
+    return Tuple2(std::move(r.result), std::move(r.state));
+}
+
+template <class F>
+struct StepOf {
+    static Ran step(rts::Object* self, const Value& state) { return (*rts::fun_storage<F>(self))(state); }
+    static void destroy(rts::Object* self) { rts::fun_storage<F>(self)->~F(); }
+    static constexpr StepInfo info{
+        {&stepCode, std::is_trivially_destructible_v<F> ? nullptr : &destroy,
+         static_cast<uint32_t>(rts::kFunStorageOffset + sizeof(F)), 1},
+        &step};
+};
+
+// A computation from the C++ function of a state to (result, state after).
+template <class F>
+Value computation(F&& step) {
+    using Fn = std::decay_t<F>;
+    return PprM(rts::make_fun_object<Fn>(&StepOf<Fn>::info.fun, std::forward<F>(step)));
+}
+}  // namespace
+
 Ran run(const Value& m, const Value& state) {
     rts::stack_check();
-    Value pair = rts::apply(runPprM(m), state);
+    const Value& f = rts::force(rts::field(rts::force(m), 0));  // held by m, which the caller holds
+    if (f->kind == rts::Kind::Fun && rts::fun_info(f.get())->code == &stepCode) {
+        Ran r = reinterpret_cast<const StepInfo*>(rts::fun_info(f.get()))->step(f.get(), state);
+        r.state = rts::force(std::move(r.state));
+        return r;
+    }
+    Value pair = rts::apply(f, state);
     const Value& p = rts::force(pair);
     return {rts::field(p, 0), rts::force(rts::field(p, 1))};
 }
 
 namespace {
-// A computation from the C++ function of a state to (result, state after).
-template <class F>
-Value computation(F&& step) {
-    return PprM(rts::fun<1>([step = std::forward<F>(step)](const Value& s) {
-        Ran r = step(s);
-        return Tuple2(std::move(r.result), std::move(r.state));
-    }));
-}
 
 // Runs a list of computations in order: their documents, as a list, and the last state.
 Ran runList(const Value& ms, Value state) {
+    using VUX::Internal::List::forceList;
     std::vector<Value> docs;
-    for (Value l = VUX::Internal::List::forceList(ms); l->tag == VUX::Types::Cons_tag;) {
-        Ran r = run(rts::field(l, 0), state);
+    // The caller holds the list, so the walk borrows each cell.
+    for (const Value* l = &forceList(ms); (*l)->tag == VUX::Types::Cons_tag; l = &forceList(rts::field(*l, 1))) {
+        Ran r = run(rts::field(*l, 0), state);
         docs.push_back(std::move(r.result));
         state = std::move(r.state);
-        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
-        l = std::move(next);
     }
     Value list = Nil();
     for (auto it = docs.rbegin(); it != docs.rend(); ++it) list = Cons(std::move(*it), std::move(list));
@@ -90,8 +120,7 @@ Value fmap(const Value& f, const Value& m) {
     VUX_FUNCTION;
     return computation([f, m](const Value& s) {
         Ran r = run(m, s);
-        Value x = std::move(r.result);
-        return Ran{rts::delay([f, x] { return rts::apply(f, x); }), std::move(r.state)};
+        return Ran{rts::delay([f, x = std::move(r.result)] { return rts::apply(f, x); }), std::move(r.state)};
     });
 }
 Value op_lt_dollar(const Value& x, const Value& m) {
@@ -103,8 +132,8 @@ Value liftA2(const Value& f, const Value& ma, const Value& mb) {
     return computation([f, ma, mb](const Value& s) {
         Ran a = run(ma, s);
         Ran b = run(mb, a.state);
-        Value x = std::move(a.result), y = std::move(b.result);
-        return Ran{rts::delay([f, x, y] { return rts::apply(f, x, y); }), std::move(b.state)};
+        return Ran{rts::delay([f, x = std::move(a.result), y = std::move(b.result)] { return rts::apply(f, x, y); }),
+                   std::move(b.state)};
     });
 }
 namespace {
@@ -221,8 +250,7 @@ template <Value (*Op)(const Value&)>
 Value lift1(const Value& m) {
     return computation([m](const Value& s) {
         Ran r = run(m, s);
-        Value d = std::move(r.result);
-        return Ran{rts::delay([d] { return Op(d); }), std::move(r.state)};
+        return Ran{rts::delay([d = std::move(r.result)] { return Op(d); }), std::move(r.state)};
     });
 }
 // Runs a, then b, and applies a library operation to their documents.
@@ -231,8 +259,8 @@ Value lift2(const Value& a, const Value& b) {
     return computation([a, b](const Value& s) {
         Ran x = run(a, s);
         Ran y = run(b, x.state);
-        Value p = std::move(x.result), q = std::move(y.result);
-        return Ran{rts::delay([p, q] { return Op(p, q); }), std::move(y.state)};
+        return Ran{rts::delay([p = std::move(x.result), q = std::move(y.result)] { return Op(p, q); }),
+                   std::move(y.state)};
     });
 }
 // Runs the computations of a list in order and applies a library operation to their documents.
@@ -240,8 +268,7 @@ template <Value (*Op)(const Value&)>
 Value liftList(const Value& ms) {
     return computation([ms](const Value& s) {
         Ran r = runList(ms, s);
-        Value docs = std::move(r.result);
-        return Ran{rts::delay([docs] { return Op(docs); }), std::move(r.state)};
+        return Ran{rts::delay([docs = std::move(r.result)] { return Op(docs); }), std::move(r.state)};
     });
 }
 }  // namespace
@@ -325,7 +352,7 @@ Value vcatMap(Value f, Value xs) {
              l = &rts::force(rts::field(*l, 1)))
             state = runElement(f, rts::field(*l, 0), state).state;
         Value docs = streamedDocs(f, xs, s);
-        return Ran{rts::delay([docs] { return D::vcat(docs); }), std::move(state)};
+        return Ran{rts::delay([docs = std::move(docs)] { return D::vcat(docs); }), std::move(state)};
     });
 }
 
@@ -333,8 +360,7 @@ Value nest(const Value& n, const Value& m) {
     VUX_FUNCTION;
     return computation([n, m](const Value& s) {
         Ran r = run(m, s);
-        Value d = std::move(r.result);
-        return Ran{rts::delay([n, d] { return D::nest(n, d); }), std::move(r.state)};
+        return Ran{rts::delay([n, d = std::move(r.result)] { return D::nest(n, d); }), std::move(r.state)};
     });
 }
 Value hang(const Value& a, const Value& n, const Value& b) {
@@ -342,8 +368,8 @@ Value hang(const Value& a, const Value& n, const Value& b) {
     return computation([a, n, b](const Value& s) {
         Ran x = run(a, s);
         Ran y = run(b, x.state);
-        Value p = std::move(x.result), q = std::move(y.result);
-        return Ran{rts::delay([p, n, q] { return D::hang(p, n, q); }), std::move(y.state)};
+        return Ran{rts::delay([p = std::move(x.result), n, q = std::move(y.result)] { return D::hang(p, n, q); }),
+                   std::move(y.state)};
     });
 }
 
@@ -375,8 +401,8 @@ Value isEmpty(const Value& m) {
 // Names
 
 namespace {
-Value nameDoc(const Value& position, const Value& name) {
-    return rts::delay([position, name] { return D::text(S::showName_prime(position, name)); });
+Value nameDoc(const Value& position, Value name) {
+    return rts::delay([position, name = std::move(name)] { return D::text(S::showName_prime(position, name)); });
 }
 
 // The name printed in place of a unique name, and the state after it: the stored one, or a new
@@ -398,7 +424,7 @@ Value pprName_prime(const Value& position, const Value& name) {
     if (S::nameFlavour(name)->tag != S::NameU_tag) return document(nameDoc(position, name));
     return computation([position, name](const Value& s) {
         Ran r = renumber(name, s);
-        return Ran{nameDoc(position, r.result), std::move(r.state)};
+        return Ran{nameDoc(position, std::move(r.result)), std::move(r.state)};
     });
 }
 Value pprName(const Value& name) {
