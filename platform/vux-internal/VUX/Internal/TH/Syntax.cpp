@@ -41,12 +41,12 @@ Value fromCodePoints(const std::u32string& cs, Value tail = Nil()) {
 }
 // The code points of a character list, evaluated.
 std::u32string codePoints(const Value& chars) {
+    using VUX::Internal::List::forceList;
     std::u32string out;
-    for (Value l = VUX::Internal::List::forceList(chars); l->tag == VUX::Types::Cons_tag;) {
+    // The caller holds the text, so the walk borrows each cell.
+    for (const Value* l = &forceList(chars); (*l)->tag == VUX::Types::Cons_tag; l = &forceList(rts::field(*l, 1))) {
         rts::stack_check();
-        out.push_back(VUX::Types::charOf(rts::force(rts::field(l, 0))));
-        Value next = VUX::Internal::List::forceList(rts::field(l, 1));
-        l = std::move(next);
+        out.push_back(VUX::Types::charOf(rts::force(rts::field(*l, 0))));
     }
     return out;
 }
