@@ -113,17 +113,12 @@ Value sOutput(const Value& s) { return rts::field(force(s), 2); }
 
 namespace {
 
-// The number of cells of a list, walking its spine only.
+// The number of cells of a list, walking its spine only. The cells are read in place, taking no
+// counts: `list` holds every cell reached, and a forced tail keeps its result while it lives.
 int64_t spineLength(const Value& list) {
     int64_t n = 0;
-    Value cur = list;
-    for (;;) {
-        const Value& c = forceList(cur);
-        if (c->tag == Nil_tag) return n;
-        ++n;
-        Value next = rts::field(c, 1);
-        cur = std::move(next);
-    }
+    for (const Value* c = &forceList(list); (*c)->tag != Nil_tag; c = &forceList(rts::field(*c, 1))) ++n;
+    return n;
 }
 
 Value chunkDoc(Value element) { return rts::con(TextBeside_tag, std::move(element), Empty()); }
@@ -271,14 +266,8 @@ Value sconcat(const Value& nonEmpty) {
     std::vector<Value> items;
     const Value& ne = force(nonEmpty);
     items.push_back(rts::field(ne, 0));
-    Value cur = rts::field(ne, 1);
-    for (;;) {
-        const Value& c = forceList(cur);
-        if (c->tag == Nil_tag) break;
-        items.push_back(rts::field(c, 0));
-        Value next = rts::field(c, 1);
-        cur = std::move(next);
-    }
+    for (const Value* c = &forceList(rts::field(ne, 1)); (*c)->tag != Nil_tag; c = &forceList(rts::field(*c, 1)))
+        items.push_back(rts::field(*c, 0));
     Value acc = items.back();
     for (size_t i = items.size() - 1; i-- > 0;) acc = op_lt_gt(items[i], acc);
     return acc;
@@ -287,14 +276,8 @@ Value sconcat(const Value& nonEmpty) {
 Value mconcat(const Value& docs) {
     VUX_FUNCTION;
     std::vector<Value> items;
-    Value cur = docs;
-    for (;;) {
-        const Value& c = forceList(cur);
-        if (c->tag == Nil_tag) break;
-        items.push_back(rts::field(c, 0));
-        Value next = rts::field(c, 1);
-        cur = std::move(next);
-    }
+    for (const Value* c = &forceList(docs); (*c)->tag != Nil_tag; c = &forceList(rts::field(*c, 1)))
+        items.push_back(rts::field(*c, 0));
     Value acc = Empty();
     for (size_t i = items.size(); i-- > 0;) acc = op_lt_gt(items[i], acc);
     return acc;
