@@ -36,14 +36,10 @@ Value reduceDoc(const Value& d) {
     rts::stack_check();
     const Value& dv = forceDoc(d);
     switch (dv->tag) {
-        case Beside_tag: {
-            Value q = field(dv, 2);
-            return beside(field(dv, 0), field(dv, 1), later([q] { return reduceDoc(q); }));
-        }
-        case Above_tag: {
-            Value q = field(dv, 2);
-            return above(field(dv, 0), field(dv, 1), later([q] { return reduceDoc(q); }));
-        }
+        case Beside_tag:
+            return beside(field(dv, 0), field(dv, 1), later([q = field(dv, 2)] { return reduceDoc(q); }));
+        case Above_tag:
+            return above(field(dv, 0), field(dv, 1), later([q = field(dv, 2)] { return reduceDoc(q); }));
         default: return dv;
     }
 }
@@ -53,10 +49,8 @@ Value above(const Value& p, const Value& g, const Value& q) {
     rts::stack_check();
     const Value& pv = forceDoc(p);
     switch (pv->tag) {
-        case Above_tag: {
-            Value q1 = field(pv, 2);
-            return above(field(pv, 0), field(pv, 1), later([q1, g, q] { return above(q1, g, q); }));
-        }
+        case Above_tag:
+            return above(field(pv, 0), field(pv, 1), later([q1 = field(pv, 2), g, q] { return above(q1, g, q); }));
         case Beside_tag: return aboveNest(reduceDoc(pv), g, 0, later([q] { return reduceDoc(q); }));
         default: return aboveNest(pv, g, 0, later([q] { return reduceDoc(q); }));
     }
@@ -250,19 +244,23 @@ Value nilBesidePlain(const Value& g, const Value& q);
 // text when afterText): each layer's result is handed to the next, an Empty one to the next
 // layer's own end.
 Value applyEnd(const Value& frames0, int64_t k, bool afterText) {
-    Value frames = frames0;
+    const Value* frames = &frames0;  // read in place: frames0 holds the chain
     for (;;) {
-        const Value& g = field(frames, kFrameFlag);
-        const Value& q = field(frames, kFrameDoc);
-        bool beside = isBesideFrame(frames);
-        Value v = afterText ? (beside ? nilBesidePlain(g, q) : nilAboveNestPlain(g, k, q))
-                            : (beside ? q : mkNest(k, q));
-        Value rest = field(frames, kFrameNext);
-        if (isLastFrame(rest)) return v;
-        k = offsetAfterFirst(frames, k);
-        const Value& vv = forceDoc(v);
+        const Value& g = field(*frames, kFrameFlag);
+        const Value& q = field(*frames, kFrameDoc);
+        bool beside = isBesideFrame(*frames);
+        Value v;  // the layer's result, unless that is q itself (a beside layer's own end)
+        if (afterText) v = beside ? nilBesidePlain(g, q) : nilAboveNestPlain(g, k, q);
+        else if (!beside) v = mkNest(k, q);
+        const Value& rest = field(*frames, kFrameNext);
+        if (isLastFrame(rest)) {
+            if (v) return v;
+            return q;
+        }
+        k = offsetAfterFirst(*frames, k);
+        const Value& vv = forceDoc(v ? v : q);
         if (vv->tag != Empty_tag) return walk(vv, rest, k);
-        frames = std::move(rest);
+        frames = &rest;
     }
 }
 
@@ -333,13 +331,12 @@ Value walkAfterText(const Value& p, const Value& frames, int64_t k) {
 }
 
 Value nilBesidePlain(const Value& g, const Value& q) {
-    Value cur = q;
+    const Value* cur = &q;
     for (;;) {
-        const Value& qv = forceDoc(cur);
+        const Value& qv = forceDoc(*cur);
         if (qv->tag == Empty_tag) return Empty();
         if (qv->tag == Nest_tag) {
-            Value inner = field(qv, 0);
-            cur = std::move(inner);
+            cur = &field(qv, 0);
             continue;
         }
         if (flagOf(g)) return rts::con(TextBeside_tag, spaceText(), qv);
@@ -348,14 +345,13 @@ Value nilBesidePlain(const Value& g, const Value& q) {
 }
 
 Value nilAboveNestPlain(const Value& g, int64_t k, const Value& q) {
-    Value cur = q;
+    const Value* cur = &q;  // read in place, as in nilBesidePlain
     for (;;) {
-        const Value& qv = forceDoc(cur);
+        const Value& qv = forceDoc(*cur);
         if (qv->tag == Empty_tag) return Empty();
         if (qv->tag == Nest_tag) {
             k = addSat(k, nestAmount(qv));
-            Value inner = field(qv, 0);
-            cur = std::move(inner);
+            cur = &field(qv, 0);
             continue;
         }
         if (!flagOf(g) && k > 0) return rts::con(TextBeside_tag, NoAnnot_hash(Str(indent(k)), k), qv);
@@ -395,14 +391,13 @@ Value suspendedBesideOfReduced(const Value& d, const Value& g, const Value& q) {
 
 Value mkNest(int64_t k, const Value& d) {
     VUX_FUNCTION;
-    Value cur = d;
+    const Value* cur = &d;  // read in place: d holds the nodes reached from it
     for (;;) {
-        const Value& dv = forceDoc(cur);
+        const Value& dv = forceDoc(*cur);
         switch (dv->tag) {
             case Nest_tag: {
                 k = addSat(k, nestAmount(dv));
-                Value inner = field(dv, 0);
-                cur = std::move(inner);
+                cur = &field(dv, 0);
                 continue;
             }
             case NoDoc_tag:
@@ -423,28 +418,24 @@ Value mkUnion(const Value& p, const Value& q) {
 
 Value oneLiner(const Value& d) {
     VUX_FUNCTION;
-    Value cur = d;
+    const Value* cur = &d;  // read in place: d holds the nodes reached from it
     for (;;) {
-        const Value& dv = forceDoc(cur);
+        const Value& dv = forceDoc(*cur);
         switch (dv->tag) {
             case NoDoc_tag:
             case Empty_tag: return dv;
             case NilAbove_tag: return NoDoc();
             case TextBeside_tag: {
-                Value rest = field(dv, 1);
+                const Value& rest = field(dv, 1);
                 // A last element is its own one-line form: shared instead of rebuilt.
                 if (detail::isEvaluatedDoc(rest, Empty_tag)) return dv;
                 return rts::con(TextBeside_tag, field(dv, 0), later([rest] { return oneLiner(rest); }));
             }
-            case Nest_tag: {
-                Value inner = field(dv, 0);
-                return Nest_hash(nestAmount(dv), later([inner] { return oneLiner(inner); }));
-            }
-            case Union_tag: {
-                Value p = field(dv, 0);
-                cur = std::move(p);
+            case Nest_tag:
+                return Nest_hash(nestAmount(dv), later([inner = field(dv, 0)] { return oneLiner(inner); }));
+            case Union_tag:
+                cur = &field(dv, 0);
                 continue;
-            }
             case Above_tag: layoutError("oneLiner Above");
             case Beside_tag: layoutError("oneLiner Beside");
             default: notADocument();
@@ -524,24 +515,20 @@ bool fits(int64_t n, const Value& d) {
 
 bool nonEmptySet(const Value& d) {
     VUX_FUNCTION;
-    Value cur = d;
+    const Value* cur = &d;  // read in place: d holds the nodes reached from it
     for (;;) {
-        const Value& dv = forceDoc(cur);
+        const Value& dv = forceDoc(*cur);
         switch (dv->tag) {
             case NoDoc_tag: return false;
             case Union_tag:
             case Empty_tag:
             case NilAbove_tag: return true;
-            case TextBeside_tag: {
-                Value rest = field(dv, 1);
-                cur = std::move(rest);
+            case TextBeside_tag:
+                cur = &field(dv, 1);
                 continue;
-            }
-            case Nest_tag: {
-                Value inner = field(dv, 0);
-                cur = std::move(inner);
+            case Nest_tag:
+                cur = &field(dv, 0);
                 continue;
-            }
             case Above_tag: layoutError("nonEmptySet Above");
             case Beside_tag: layoutError("nonEmptySet Beside");
             default: notADocument();
