@@ -89,11 +89,12 @@ int64_t frameOffset(const Value& f) { return rts::int_word(f, kOffset); }
 // The offset of the chain's first A frame from the A frame before the chain.
 int64_t firstAboveOffset(const Value& f) { return rts::int_word(f, kFirstAboveOffset); }
 
-Value frame(bool isBeside, const Value& g, const Value& q, int64_t offset, const Value& next) {
+// Takes q and next over: a frame is usually built on a chain or a document just made.
+Value frame(bool isBeside, const Value& g, Value q, int64_t offset, Value next) {
     uint64_t bits = (isBeside ? kBeside | kChainHasBeside : kChainHasAbove) | (bitsOf(next) & ~kBeside);
     int64_t firstAbove = isBeside ? firstAboveOffset(next) : offset;
-    return rts::con_words(0, {static_cast<uint64_t>(offset), static_cast<uint64_t>(firstAbove), bits}, g, q,
-                          next);
+    return rts::con_words(0, {static_cast<uint64_t>(offset), static_cast<uint64_t>(firstAbove), bits}, g,
+                          std::move(q), std::move(next));
 }
 Value aboveFrame(const Value& g, const Value& q) { return frame(false, g, q, 0, noFrames.value()); }
 Value besideFrame(const Value& g, const Value& q) { return frame(true, g, q, 0, noFrames.value()); }
@@ -132,16 +133,6 @@ bool isPendingStep(const Value& p) {
            t->state.load(std::memory_order_acquire) == rts::kUnevaluated;
 }
 
-// The arguments of the step suspended in p, if p is one not yet run. They are read while p is
-// held as a forcing thread would hold it, so that no other thread runs the step (and lets go of
-// them) meanwhile; p is left as it was, for whoever demands it later.
-std::optional<Step> pendingStep(const Value& p) {
-    if (!isPendingStep(p)) return std::nullopt;
-    rts::UnrunHold hold(p.get());
-    if (!hold) return std::nullopt;
-    return *rts::thunk_storage<Step>(p.get());
-}
-
 // Whether a step's result is known not to be Empty without running it: the rest of an
 // annotation ends with its end marker.
 bool neverEmpty(const Step& step) {
@@ -162,68 +153,82 @@ struct Joined {
     Value frames;
     int64_t k;
 };
+// The frames to copy are read in place: `inner` and `outer` hold their chains.
 std::optional<Joined> joinFrames(const Value& inner, int64_t innerK, const Value& outer, int64_t outerK) {
     if (!joinable(innerK) || !joinable(outerK)) return std::nullopt;
-    Value copied[2 * kMaxCopiedFrames];
+    const Value* copied[2 * kMaxCopiedFrames];
     int n = 0;
     // The inner frames, and the offset of their last A frame from the current column.
     bool innerHasAbove = false;
     int64_t lastAbove = innerK;
-    for (Value f = inner; !isLastFrame(f);) {
+    for (const Value* f = &inner; !isLastFrame(*f); f = &field(*f, kFrameNext)) {
         if (n == kMaxCopiedFrames) return std::nullopt;
-        if (!isBesideFrame(f)) {
+        if (!isBesideFrame(*f)) {
             if (innerHasAbove) {
-                if (!joinable(frameOffset(f))) return std::nullopt;
-                lastAbove += frameOffset(f);
+                if (!joinable(frameOffset(*f))) return std::nullopt;
+                lastAbove += frameOffset(*f);
             }
             innerHasAbove = true;
         }
-        Value next = field(f, kFrameNext);
-        copied[n++] = std::move(f);
-        f = std::move(next);
+        copied[n++] = f;
     }
     if (!innerHasAbove) lastAbove = 0;
     // The outer frames up to their first A frame, whose offset then counts from lastAbove.
-    Value tail = outer;
+    const Value* tail = &outer;
     int nInner = n;
     if (innerHasAbove && chainHasAbove(outer)) {
         for (;;) {
             if (n == 2 * kMaxCopiedFrames) return std::nullopt;
-            bool isAbove = !isBesideFrame(tail);
-            Value next = field(tail, kFrameNext);
-            copied[n++] = std::move(tail);
-            tail = std::move(next);
+            bool isAbove = !isBesideFrame(*tail);
+            copied[n++] = tail;
+            tail = &field(*tail, kFrameNext);
             if (isAbove) break;
         }
     }
-    Value joined = std::move(tail);
+    Value joined = *tail;
     for (int i = n; i-- > 0;) {
-        const Value& f = copied[i];
+        const Value& f = *copied[i];
         int64_t offset = i >= nInner && !isBesideFrame(f) ? outerK - lastAbove : frameOffset(f);
-        joined = frame(isBesideFrame(f), field(f, kFrameFlag), field(f, kFrameDoc), offset, joined);
+        joined = frame(isBesideFrame(f), field(f, kFrameFlag), field(f, kFrameDoc), offset, std::move(joined));
     }
     return Joined{std::move(joined), innerHasAbove ? innerK : outerK};
 }
 
 // Takes over the steps suspended in p while there are some that can be: p, frames and k then
-// describe the joined walk, and afterText whether it is the rest after an element.
+// describe the joined walk, and afterText whether it is the rest after an element. Nothing if the
+// first step cannot be taken over: the walk is then p, frames and k as they are.
 struct Walk {
     Value p, frames;
     int64_t k;
     bool afterText;
 };
-Walk takeOver(Walk w) {
-    while (std::optional<Step> step = pendingStep(w.p)) {
-        bool stepAfterText = step->kind == StepKind::AfterText;
-        // The rest after an element tests for the end of the line; a step of the other mode
-        // can be taken over only when that test cannot succeed.
-        if (stepAfterText != w.afterText && !(w.afterText && neverEmpty(*step))) break;
-        std::optional<Joined> joined = joinFrames(step->frames, step->k, w.frames, w.k);
-        if (!joined) break;
-        bool reduce = step->kind == StepKind::Reduced;
-        w = Walk{std::move(step->p), std::move(joined->frames), joined->k, stepAfterText};
+std::optional<Walk> takeOver(const Value& p0, const Value& frames0, int64_t k0, bool afterText0) {
+    std::optional<Walk> w;
+    for (;;) {
+        const Value& p = w ? w->p : p0;
+        if (!isPendingStep(p)) break;
+        Walk next;
+        bool reduce;
+        {
+            // The step's arguments are read in place while p is held as a forcing thread would
+            // hold it, so that no other thread runs the step (and lets go of them) meanwhile; p is
+            // left as it was, for whoever demands it later.
+            rts::UnrunHold hold(p.get());
+            if (!hold) break;
+            const Step& step = *rts::thunk_storage<Step>(p.get());
+            bool afterText = w ? w->afterText : afterText0;
+            bool stepAfterText = step.kind == StepKind::AfterText;
+            // The rest after an element tests for the end of the line; a step of the other mode
+            // can be taken over only when that test cannot succeed.
+            if (stepAfterText != afterText && !(afterText && neverEmpty(step))) break;
+            std::optional<Joined> joined = joinFrames(step.frames, step.k, w ? w->frames : frames0, w ? w->k : k0);
+            if (!joined) break;
+            reduce = step.kind == StepKind::Reduced;
+            next = Walk{step.p, std::move(joined->frames), joined->k, stepAfterText};
+        }
+        w = std::move(next);  // p is given back before the walk lets go of it
         if (reduce) {
-            w.p = reduceDoc(w.p);
+            w->p = reduceDoc(w->p);
             break;
         }
     }
@@ -269,8 +274,9 @@ RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k);
 // The joined walk, out of line so that the frame walk makes per level of the compositions it
 // recurses into holds no copy of its arguments.
 __attribute__((noinline)) Value walkTakenOver(const Value& p, const Value& frames, int64_t k) {
-    Walk w = takeOver(Walk{p, frames, k, false});  // stays a walk of a whole part
-    return walkPart(w.p, w.frames, w.k);
+    std::optional<Walk> w = takeOver(p, frames, k, false);  // stays a walk of a whole part
+    if (!w) return walkPart(p, frames, k);
+    return walkPart(w->p, w->frames, w->k);
 }
 
 Value walk(const Value& p, const Value& frames, int64_t k) {
@@ -310,7 +316,7 @@ RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k) {
             const Value& g1 = field(pv, 1);
             if (flagOf(g1) != flagOf(g)) return walk(reduceDoc(pv), frames, k);
             Value q = beside(field(pv, 2), g, field(frames, kFrameDoc));
-            return walk(field(pv, 0), frame(true, g1, q, 0, field(frames, kFrameNext)), k);
+            return walk(field(pv, 0), frame(true, g1, std::move(q), 0, field(frames, kFrameNext)), k);
         }
         case Above_tag:
             if (!isBesideFrame(frames)) layoutError("aboveNest Above");
@@ -325,11 +331,17 @@ Value walkAfterText(const Value& p, const Value& frames, int64_t k) {
         if (forceDoc(p)->tag == Empty_tag) return applyEnd(frames, k, true);
         return walkPart(p, frames, k);
     }
-    Walk w = takeOver(Walk{p, frames, k, true});
-    if (w.afterText && forceDoc(w.p)->tag == Empty_tag) return applyEnd(w.frames, w.k, true);
-    return walk(w.p, w.frames, w.k);
+    std::optional<Walk> w = takeOver(p, frames, k, true);
+    if (!w) {
+        if (forceDoc(p)->tag == Empty_tag) return applyEnd(frames, k, true);
+        return walk(p, frames, k);
+    }
+    if (w->afterText && forceDoc(w->p)->tag == Empty_tag) return applyEnd(w->frames, w->k, true);
+    return walk(w->p, w->frames, w->k);
 }
 
+// The nodes are read in place, taking no counts: q holds the ones reached from it, and a forced
+// field keeps its result while it lives.
 Value nilBesidePlain(const Value& g, const Value& q) {
     const Value* cur = &q;
     for (;;) {
