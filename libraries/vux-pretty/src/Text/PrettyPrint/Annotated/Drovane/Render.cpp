@@ -131,16 +131,12 @@ Value get(int64_t w, int64_t r, const Value& d, int64_t room) {
     switch (dv->tag) {
         case Empty_tag:
         case NoDoc_tag: return dv;
-        case NilAbove_tag: {
-            Value p = field(dv, 0);
-            return NilAbove(later([w, r, p] { return get(w, r, p); }));
-        }
+        case NilAbove_tag: return NilAbove(later([w, r, p = field(dv, 0)] { return get(w, r, p); }));
         case TextBeside_tag: return get1Rest(w, r, 0, d, room);
         case Nest_tag: {
             int64_t k = nestAmount(dv);
-            Value p = field(dv, 0);
             int64_t w1 = subSat(w, k);
-            return Nest_hash(k, later([w1, r, p] { return get(w1, r, p); }));
+            return Nest_hash(k, later([w1, r, p = field(dv, 0)] { return get(w1, r, p); }));
         }
         case Union_tag:
             return choose(w, r, 0, dv, room, [w, r](const Value& p, int64_t room1, TestStart* start) {
@@ -161,9 +157,8 @@ Value get1(int64_t w, int64_t r, int64_t sl, const Value& d, int64_t room) {
             case Empty_tag:
             case NoDoc_tag: return dv;
             case NilAbove_tag: {
-                Value p = field(dv, 0);
                 int64_t w1 = subSat(w, sl);
-                return NilAbove(later([w1, r, p] { return get(w1, r, p); }));
+                return NilAbove(later([w1, r, p = field(dv, 0)] { return get(w1, r, p); }));
             }
             case TextBeside_tag: return get1Rest(w, r, sl, *cur, room);
             case Nest_tag:  // a nest inside a line is dropped
@@ -255,10 +250,10 @@ Value lay1(const DisplayRef& ctx, int64_t k, const Value& s, const Value& p) {
         int64_t k1 = addSat(k, elementWidth(s));
         return emit(ctx, s, later([ctx, k1, p] { return lay2(ctx, k1, p); }));
     };
-    if (!ownText(ctx)) return rts::apply(ctx.txt(), indentChunk(k), later(text));
+    if (!ownText(ctx)) return rts::apply(ctx.txt(), indentChunk(k), later(std::move(text)));
     // The renderer's own text: a line without indentation starts with its text at once.
     if (k <= 0) return text();
-    return spacesBefore(k, later(text));
+    return spacesBefore(k, later(std::move(text)));
 }
 
 // A zig-zag fold: a line feed, a marker line and a line feed, then the text at the new column.
@@ -274,21 +269,17 @@ Value fold(const DisplayRef& ctx, const Value& marker, int64_t k, const Value& s
 // The walk at the start of a line, at indentation k, a chunk at a time through the text function.
 Value layChunk(const DisplayRef& ctx, int64_t k, const Value& d) {
     rts::stack_check();
-    Value cur = d;
+    const Value* cur = &d;  // read in place: d holds the nodes reached from it
     for (;;) {
-        const Value& dv = forceDoc(cur);
+        const Value& dv = forceDoc(*cur);
         switch (dv->tag) {
-            case Nest_tag: {
+            case Nest_tag:
                 k = addSat(k, nestAmount(dv));
-                Value p = field(dv, 0);
-                cur = std::move(p);
+                cur = &field(dv, 0);
                 continue;
-            }
             case Empty_tag: return ctx.end();
-            case NilAbove_tag: {
-                Value p = field(dv, 0);
-                return emit(ctx, newlineText(), later([ctx, k, p] { return lay(ctx, k, p); }));
-            }
+            case NilAbove_tag:
+                return emit(ctx, newlineText(), later([ctx, k, p = field(dv, 0)] { return lay(ctx, k, p); }));
             case TextBeside_tag: {
                 const Value& s = field(dv, 0);
                 const Value& p = field(dv, 1);
@@ -309,25 +300,20 @@ Value layChunk(const DisplayRef& ctx, int64_t k, const Value& d) {
 // The walk inside a line, at column k, a chunk at a time through the text function.
 Value lay2Chunk(const DisplayRef& ctx, int64_t k, const Value& d) {
     rts::stack_check();
-    Value cur = d;
+    const Value* cur = &d;  // read in place: d holds the nodes reached from it
     for (;;) {
-        const Value& dv = forceDoc(cur);
+        const Value& dv = forceDoc(*cur);
         switch (dv->tag) {
-            case NilAbove_tag: {
-                Value p = field(dv, 0);
-                return emit(ctx, newlineText(), later([ctx, k, p] { return lay(ctx, k, p); }));
-            }
+            case NilAbove_tag:
+                return emit(ctx, newlineText(), later([ctx, k, p = field(dv, 0)] { return lay(ctx, k, p); }));
             case TextBeside_tag: {
                 const Value& s = field(dv, 0);
-                Value p = field(dv, 1);
                 int64_t k1 = addSat(k, elementWidth(s));
-                return emit(ctx, s, later([ctx, k1, p] { return lay2(ctx, k1, p); }));
+                return emit(ctx, s, later([ctx, k1, p = field(dv, 1)] { return lay2(ctx, k1, p); }));
             }
-            case Nest_tag: {
-                Value p = field(dv, 0);
-                cur = std::move(p);
+            case Nest_tag:
+                cur = &field(dv, 0);
                 continue;
-            }
             case Empty_tag: return ctx.end();
             case Union_tag: layoutError("display lay2 Union");
             case NoDoc_tag: layoutError("display lay2 NoDoc");
@@ -485,32 +471,32 @@ Value lay2(const DisplayRef& ctx, int64_t k, const Value& d) {
 Value easyDisplay(const Value& separator, bool takeFirst, const Value& txt, const Value& end,
                   const Value& d) {
     rts::stack_check();
-    Value cur = d;
+    // The nodes are read in place: d, or the alternative last chosen, holds the ones reached.
+    Value chosen;
+    const Value* cur = &d;
     for (;;) {
-        const Value& dv = forceDoc(cur);
+        const Value& dv = forceDoc(*cur);
         switch (dv->tag) {
             case NoDoc_tag: layoutError("easyDisplay: NoDoc");
-            case Union_tag: {
-                Value next = takeFirst ? first(field(dv, 0), field(dv, 1)) : field(dv, 1);
-                cur = std::move(next);
+            case Union_tag:
+                if (takeFirst) {
+                    chosen = first(field(dv, 0), field(dv, 1));  // made before the one it replaces goes
+                    cur = &chosen;
+                } else {
+                    cur = &field(dv, 1);
+                }
                 continue;
-            }
-            case Nest_tag: {
-                Value p = field(dv, 0);
-                cur = std::move(p);
+            case Nest_tag:
+                cur = &field(dv, 0);
                 continue;
-            }
             case Empty_tag: return end;
-            case NilAbove_tag: {
-                Value p = field(dv, 0);
-                return rts::apply(txt, separator, later([separator, takeFirst, txt, end, p] {
+            case NilAbove_tag:
+                return rts::apply(txt, separator, later([separator, takeFirst, txt, end, p = field(dv, 0)] {
                                       return easyDisplay(separator, takeFirst, txt, end, p);
                                   }));
-            }
             case TextBeside_tag: {
                 const Value& s = field(dv, 0);
-                Value p = field(dv, 1);
-                return rts::apply(txt, s, later([separator, takeFirst, txt, end, p] {
+                return rts::apply(txt, s, later([separator, takeFirst, txt, end, p = field(dv, 1)] {
                                       return easyDisplay(separator, takeFirst, txt, end, p);
                                   }));
             }
