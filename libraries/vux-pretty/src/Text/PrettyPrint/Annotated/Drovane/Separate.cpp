@@ -41,15 +41,14 @@ Value step1(bool filling, const Value& g, const Value& p, int64_t k, const Value
     rts::stack_check();
     const Value& pv = forceDoc(p);
     if (pv->tag != Empty_tag) return stepFrom(filling, g, pv, k, ys, eager);
-    Value rest = ys;
+    const Value* rest = &ys;  // read in place: ys holds the cells reached from it
     for (;;) {
-        const Value& cell = forceList(rest);
+        const Value& cell = forceList(*rest);
         if (cell->tag == Nil_tag) return mkNest(k, Empty());
         Value next = reduceDoc(field(cell, 0));
-        Value tail = field(cell, 1);
         const Value& nv = forceDoc(next);
-        if (nv->tag != Empty_tag) return mkNest(k, stepFrom(filling, g, nv, 0, tail, eager));
-        rest = std::move(tail);
+        if (nv->tag != Empty_tag) return mkNest(k, stepFrom(filling, g, nv, 0, field(cell, 1), eager));
+        rest = &field(cell, 1);
     }
 }
 
@@ -65,29 +64,25 @@ bool fillStartsEvaluated(const Value& g, const Value& p, const Value& ys) {
 Value stepFrom(bool filling, const Value& g, const Value& pv, int64_t k, const Value& ys, int eager) {
     switch (pv->tag) {
         case NoDoc_tag: return NoDoc();
-        case Union_tag: {
-            Value p1 = field(pv, 0), q1 = field(pv, 1);
-            return Union(later([filling, g, p1, k, ys] { return step1(filling, g, p1, k, ys); }),
-                         later([filling, g, q1, k, ys] {
+        case Union_tag:
+            return Union(later([filling, g, p1 = field(pv, 0), k, ys] { return step1(filling, g, p1, k, ys); }),
+                         later([filling, g, q1 = field(pv, 1), k, ys] {
                              return aboveNest(q1, False(), k, stackedRest(filling, g, ys));
                          }));
-        }
         case Nest_tag: {
             int64_t n = nestAmount(pv);
-            Value inner = field(pv, 0);
             int64_t k1 = subSat(k, n);
-            return Nest_hash(n,
-                             later([filling, g, inner, k1, ys] { return step1(filling, g, inner, k1, ys); }));
+            return Nest_hash(n, later([filling, g, inner = field(pv, 0), k1, ys] {
+                                 return step1(filling, g, inner, k1, ys);
+                             }));
         }
-        case NilAbove_tag: {
-            Value inner = field(pv, 0);
-            return NilAbove(later([filling, g, inner, k, ys] {
+        case NilAbove_tag:
+            return NilAbove(later([filling, g, inner = field(pv, 0), k, ys] {
                 return aboveNest(inner, False(), k, stackedRest(filling, g, ys));
             }));
-        }
         case TextBeside_tag: {
             const Value& s = field(pv, 0);
-            Value rest = field(pv, 1);
+            const Value& rest = field(pv, 1);
             int64_t k1 = subSat(k, elementWidth(s));
             if (filling && eager > 0 && fillStartsEvaluated(g, rest, ys))
                 return rts::con(TextBeside_tag, s, fillFrom(g, rest, k1, ys, eager - 1));
@@ -172,11 +167,8 @@ Value fillStep(const Value& g, int64_t k, const Value& cell, int eager) {
     int64_t k1 = spaced ? subSat(k, 1) : k;
     Value y1 = oneLiner(reduceDoc(y));
     const Value& y1v = forceDoc(y1);
-    if (y1v->tag == Nest_tag) {
-        Value inner = field(y1v, 0);
-        y1 = std::move(inner);
-    }
-    Value firstAlt = nilBeside(g, step1(true, g, y1, k1, rest, eager));
+    const Value& line = y1v->tag == Nest_tag ? field(y1v, 0) : y1;  // y1 holds the nest's document
+    Value firstAlt = nilBeside(g, step1(true, g, line, k1, rest, eager));
     return mkUnion(firstAlt, belowAlternative(spaced, k, cell));
 }
 
@@ -187,10 +179,10 @@ Value reducedRow(const Value& g, const Value& ys) { return reduceDoc(flagOf(g) ?
 // under evaluated nests, or which has none: then its one-line alternative starts without
 // evaluating anything or raising anything.
 bool rowStartsEvaluated(const Value& xs) {
-    Value list = xs;
+    const Value* list = &xs;  // read in place: xs holds the cells reached from it
     for (int i = 0; i < kEagerSteps; ++i) {
-        if (!evaluatedListCell(list)) return false;
-        const Value& cell = force(list);
+        if (!evaluatedListCell(*list)) return false;
+        const Value& cell = force(*list);
         if (cell->tag == Nil_tag) return true;
         const Value* member = &field(cell, 0);
         if (!detail::isEvaluatedDoc(*member, Empty_tag)) {
@@ -198,8 +190,7 @@ bool rowStartsEvaluated(const Value& xs) {
                 member = &field(force(*member), 0);
             return detail::isEvaluatedDoc(*member, TextBeside_tag);
         }
-        Value tail = field(cell, 1);
-        list = std::move(tail);
+        list = &field(cell, 1);
     }
     return false;
 }
@@ -218,18 +209,17 @@ Value oneLineAfterTextLater(const Value& g, const Value& rest, const Value& ys, 
 // under nests: they are forced as reduceDoc, beside and nilBeside would force them, and a member
 // of any other shape leaves the rest to the general combinators.
 Value oneLineRow(const Value& g, const Value& ys, int eager) {
-    Value list = ys;
+    const Value* list = &ys;  // read in place: ys holds the cells reached from it
     for (;;) {
-        const Value& cell = forceList(list);
+        const Value& cell = forceList(*list);
         if (cell->tag == Nil_tag) return Empty();
         const Value* core = &forceDoc(field(cell, 0));
         if (core->get()->tag == Empty_tag) {
-            Value tail = field(cell, 1);
-            list = std::move(tail);
+            list = &field(cell, 1);
             continue;
         }
         while (core->get()->tag == Nest_tag) core = &forceDoc(field(*core, 0));
-        if (core->get()->tag != TextBeside_tag) return oneLiner(nilBeside(g, reducedRow(g, list)));
+        if (core->get()->tag != TextBeside_tag) return oneLiner(nilBeside(g, reducedRow(g, *list)));
         Value line = rts::con(TextBeside_tag, field(*core, 0),
                               oneLineAfterTextLater(g, field(*core, 1), field(cell, 1), eager));
         return flagOf(g) ? rts::con(TextBeside_tag, spaceText(), std::move(line)) : line;
@@ -276,12 +266,11 @@ Value fill1(const Value& g, const Value& p, int64_t k, const Value& ys) {
 
 Value sepNB(const Value& g, const Value& p, int64_t k, const Value& ys) {
     VUX_FUNCTION;
-    Value cur = p;
+    const Value* cur = &p;  // read in place: p holds the nodes reached from it
     for (;;) {
-        const Value& pv = forceDoc(cur);
+        const Value& pv = forceDoc(*cur);
         if (pv->tag == Nest_tag) {
-            Value inner = field(pv, 0);
-            cur = std::move(inner);
+            cur = &field(pv, 0);
             continue;
         }
         if (pv->tag != Empty_tag) return sep1(g, pv, k, ys);
@@ -298,23 +287,22 @@ Value fillNB(const Value& g, const Value& p, int64_t k, const Value& ys) {
 namespace {
 // fillNB, with the steps that may still be taken at once.
 Value fillFrom(const Value& g, const Value& p, int64_t k, const Value& ys, int eager) {
-    Value cur = p;
-    Value rest = ys;
+    // The nodes and cells are read in place: p and ys hold the ones reached from them.
+    const Value* cur = &p;
+    const Value* rest = &ys;
     for (;;) {
-        const Value& pv = forceDoc(cur);
+        const Value& pv = forceDoc(*cur);
         if (pv->tag == Nest_tag) {
-            Value inner = field(pv, 0);
-            cur = std::move(inner);
+            cur = &field(pv, 0);
             continue;
         }
-        if (pv->tag != Empty_tag) return step1(true, g, pv, k, rest, eager);
-        const Value& cell = forceList(rest);
+        if (pv->tag != Empty_tag) return step1(true, g, pv, k, *rest, eager);
+        const Value& cell = forceList(*rest);
         if (cell->tag == Nil_tag) return Empty();
         const Value& y = field(cell, 0);
         if (forceDoc(y)->tag == Empty_tag) {
             // Documents that are the Empty constructor are skipped one by one.
-            Value next = field(cell, 1);
-            rest = std::move(next);
+            rest = &field(cell, 1);
             continue;
         }
         return fillStep(g, k, cell, eager);
