@@ -158,8 +158,8 @@ template <uint8_t Tag>
 Value chain(const Value& docs, const Value& flag) {
     const Value& cell = forceList(docs);
     if (cell->tag == Nil_tag) return Empty();
-    Value rest = rts::field(cell, 1);
-    return rts::con(Tag, rts::field(cell, 0), flag, later([rest, flag] { return chain<Tag>(rest, flag); }));
+    return rts::con(Tag, rts::field(cell, 0), flag,
+                    later([rest = rts::field(cell, 1), flag] { return chain<Tag>(rest, flag); }));
 }
 
 template <uint8_t Tag>
@@ -188,17 +188,16 @@ bool isReducedChain(const Value& xv) {
 template <uint8_t Tag>
 Value reduceChain(const Value& d) {
     rts::stack_check();
-    Value x = d;
+    const Value* x = &d;  // read in place: d holds the nodes reached from it
     for (;;) {
-        const Value& xv = forceDoc(x);
+        const Value& xv = forceDoc(*x);
         if (xv->tag != Tag || isReducedChain<Tag>(xv)) return xv;
         Value p = reduceChain<Tag>(rts::field(xv, 0));
-        Value q = rts::field(xv, 2);
         if (force(p)->tag == Empty_tag) {
-            x = std::move(q);
+            x = &rts::field(xv, 2);
             continue;
         }
-        return rts::con(Tag, std::move(p), rts::field(xv, 1), later(ReducedRest<Tag>{std::move(q)}));
+        return rts::con(Tag, std::move(p), rts::field(xv, 1), later(ReducedRest<Tag>{rts::field(xv, 2)}));
     }
 }
 
@@ -243,9 +242,8 @@ Value punctuate(const Value& separator, const Value& docs) {
             const Value& next = forceList(ds);
             if (next->tag == Nil_tag) return Cons(d, Nil());
             Value head = later([sep, d] { return op_lt_gt(d, sep); });
-            Value y = rts::field(next, 0);
-            Value ys = rts::field(next, 1);
-            return Cons(std::move(head), later([sep, y, ys] { return run(sep, y, ys); }));
+            return Cons(std::move(head),
+                        later([sep, y = rts::field(next, 0), ys = rts::field(next, 1)] { return run(sep, y, ys); }));
         }
     };
     return Go::run(separator, rts::field(cell, 0), rts::field(cell, 1));
