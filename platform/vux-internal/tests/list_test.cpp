@@ -283,6 +283,24 @@ TEST(PackedText, AnOwnedRunIsReadInPlace) {
     EXPECT_EQ(List::length(shared), 1000002);
 }
 
+// A walk that owns the list takes each tail out of the cells only it can reach; a cell somebody
+// else holds, and every cell after it, stay whole, evaluated ones and suspended ones alike.
+TEST(Conversions, AWalkLeavesCellsOthersHoldWhole) {
+    Value tail = rts::delay([] { return str("cd"); });
+    Value middle = Cons(List::boxChar('b'), tail);
+    Value text = Cons(List::boxChar('a'), middle);
+    EXPECT_EQ(List::toUtf8(std::move(text)), "abcd");
+    EXPECT_EQ(List::toUtf8(middle), "bcd");
+    EXPECT_EQ(List::toUtf8(tail), "cd");
+    EXPECT_EQ(List::toUtf8(std::move(middle)), "bcd");
+    EXPECT_EQ(List::toUtf8(std::move(tail)), "cd");
+    // A suspension only the walk holds, whose cell somebody else holds too.
+    Value cell = str("xyz");
+    Value onlyHere = Cons(List::boxChar('w'), rts::delay([cell] { return cell; }));
+    EXPECT_EQ(List::toUtf8(std::move(onlyHere)), "wxyz");
+    EXPECT_EQ(List::toUtf8(cell), "xyz");
+}
+
 // What follows a run is forced only when reached, and its error surfaces after the run's
 // characters: the first characters of a run in front of a failing tail read without error.
 TEST(PackedText, ATailIsForcedOnlyWhenReached) {

@@ -124,18 +124,33 @@ Value PackedText::operator()() const {
     return b.finish(std::move(rest));
 }
 
-// The packed run in v, when it is one not yet forced and v holds its only reference: no other
-// holder, on this thread or another, can force or read it meanwhile. The count is read with
-// acquire ordering, so it follows every other holder's release, and the weak-key mark after it,
-// as a weak reference could revive the run without a count.
+// Whether the reference the caller holds to o is its only one: no other holder, on this thread or
+// another, can force or read o meanwhile. The count is read with acquire ordering, so it follows
+// every other holder's release, and the weak-key mark after it, as a weak reference could revive
+// o without a count. A static object or one of a compact region never counts 1.
+bool onlyReference(const rts::Object* o) {
+    return o->rc.load(std::memory_order_acquire) == 1 && !rts::detail::weak_key_marked(o);
+}
+
+// The packed run in v, when it is one not yet forced and v holds its only reference.
 PackedText* ownedPackedText(const Value& v) {
     rts::Object* o = v.get();
     if (o == nullptr || o->kind != rts::Kind::Thunk) return nullptr;
     rts::ThunkObject* t = rts::as_thunk(o);
-    if (t->info != &rts::ThunkOf<PackedText>::info) return nullptr;
-    if (o->rc.load(std::memory_order_acquire) != 1 || rts::detail::weak_key_marked(o)) return nullptr;
+    if (t->info != &rts::ThunkOf<PackedText>::info || !onlyReference(o)) return nullptr;
     if (t->state.load(std::memory_order_acquire) != rts::kUnevaluated) return nullptr;
     return rts::thunk_storage<PackedText>(o);
+}
+
+// The tail of `cell`, the evaluated cell of `cur`. When the walk's reference to cur is the only
+// one, and cur is the cell or a suspension holding the only one to it, nobody else can read the
+// cell: the tail is taken out of it without a count (with threads, two atomic operations fewer a
+// cell), and the cell dies without it when cur is let go. Else the tail is shared.
+Value takeTail(const Value& cur, const Value& cell) {
+    rts::Object* c = cell.get();
+    if (onlyReference(cur.get()) && (cur.get() == c || onlyReference(c)))
+        return Value::adopt(std::exchange(rts::con_slots(c)[1].ref, nullptr));
+    return tl(cell);
 }
 
 // Walks a list forced to its end: `onElement` gets each element, `onPacked` the spaces and
@@ -153,7 +168,7 @@ void walk(Value list, OnElement onElement, OnPacked onPacked) {
         const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return;
         onElement(hd(c));
-        Value next = tl(c);
+        Value next = takeTail(cur, c);
         cur = std::move(next);
     }
 }
