@@ -43,8 +43,13 @@ struct StepInfo {
     Ran (*step)(rts::Object* self, const Value& state);
 };
 
+// Runs the step of `self`, one of these functions.
+Ran runStep(rts::Object* self, const Value& state) {
+    return reinterpret_cast<const StepInfo*>(rts::fun_info(self))->step(self, state);
+}
+
 Value stepCode(rts::Object* self, const Value* args) {
-    Ran r = reinterpret_cast<const StepInfo*>(rts::fun_info(self))->step(self, args[0]);
+    Ran r = runStep(self, args[0]);
     return Tuple2(std::move(r.result), std::move(r.state));
 }
 
@@ -70,7 +75,7 @@ Ran run(const Value& m, const Value& state) {
     rts::stack_check();
     const Value& f = rts::force(rts::field(rts::force(m), 0));  // held by m, which the caller holds
     if (f->kind == rts::Kind::Fun && rts::fun_info(f.get())->code == &stepCode) {
-        Ran r = reinterpret_cast<const StepInfo*>(rts::fun_info(f.get()))->step(f.get(), state);
+        Ran r = runStep(f.get(), state);
         r.state = rts::force(std::move(r.state));
         return r;
     }
@@ -80,7 +85,6 @@ Ran run(const Value& m, const Value& state) {
 }
 
 namespace {
-
 // Runs a list of computations in order: their documents, as a list, and the last state.
 Ran runList(const Value& ms, Value state) {
     using VUX::Internal::List::forceList;
