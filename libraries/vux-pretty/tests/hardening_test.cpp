@@ -200,6 +200,21 @@ TEST(Misuse, ValuesOfOtherTypesWhereADocumentIsExpectedRaiseAnError) {
     }
 }
 
+// A list member that is an empty reference (a default-constructed or moved-from Value), first or
+// after another document, in every list operation.
+TEST(Misuse, AnEmptyReferenceInAListRaisesAnError) {
+    for (const auto& [name, compose] : {std::pair{"sep", &D::sep}, {"cat", &D::cat}, {"fsep", &D::fsep},
+                                        {"fcat", &D::fcat}, {"hsep", &D::hsep}, {"hcat", &D::hcat},
+                                        {"vcat", &D::vcat}}) {
+        for (const Value& members : {docs({Value()}), docs({Value(), t("a")}), docs({t("a"), Value()})}) {
+            SCOPED_TRACE(name);
+            auto error = errorOf([&] { whole(D::render(compose(members))); });
+            ASSERT_TRUE(error.has_value());
+            EXPECT_NE(error->message.find("an empty reference"), std::string::npos) << error->message;
+        }
+    }
+}
+
 // A float read as an Int gives an absurd but finite number: the text stays right, or is merely
 // wrong, and nothing is built that the output does not need.
 TEST(Misuse, AFloatWhereAnIntIsExpectedGivesAWrongTextNotAnExhaustedMemory) {

@@ -44,10 +44,12 @@ RTS_INLINE Value force(Value&& v) {
     return r;
 }
 
-// Whether a value is already in weak head normal form (never evaluates anything).
+// Whether a value is already in weak head normal form (never evaluates anything). An empty
+// reference is not: the caller's general path then forces it, which raises the error naming it.
 RTS_INLINE bool is_evaluated(const Value& v) {
     Object* o = v.get();
-    return o->kind != Kind::Thunk || as_thunk(o)->state.load(std::memory_order_acquire) == kEvaluated;
+    return o != nullptr &&
+           (o->kind != Kind::Thunk || as_thunk(o)->state.load(std::memory_order_acquire) == kEvaluated);
 }
 
 template <class F>
