@@ -103,6 +103,10 @@ class DocBuilder {
     rts::Object** open_ = nullptr;
 };
 
+// The step of sep1 (filling false) or fill1 (filling true) of the reduced document p followed by
+// no other document, as a layer that enclosing compositions take over like their own.
+Value separateAlone(bool filling, const Value& p);
+
 // beside (reduceDoc d) g q, suspended in a form that an enclosing beside can take over.
 Value suspendedBesideOfReduced(const Value& d, const Value& g, const Value& q);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 VUX_MODULE("Text.PrettyPrint.Annotated.Drovane");
 
@@ -71,10 +72,27 @@ Value above(const Value& p, const Value& g, const Value& q) {
 // Offsets: the walk carries K, the pending offset of the first A frame of its chain from the
 // current column. Every A frame after it keeps its offset from the A frame before it, which stays
 // constant while both layers see the same columns; B frames do not move the columns.
+//
+// A third layer, S, is the separating or filling step of a list of one document, which has
+// nothing to attach: it gives the document's own nodes, but drops the nests that directly follow
+// an element on its first line (the step that places the rest of a line ignores them) and ends
+// where the first line does (at a line break, and in the second alternative of a choice): there
+// its frames are dropped from the chain. An S frame is a B frame whose continuation is Empty,
+// marked as stripping. A nest stripped under an A frame would still move that layer's columns, so
+// no A frame ever stands before an S frame in a chain: such chains are left to the separate
+// layers.
 
 namespace {
 
-enum FrameBits : uint64_t { kBeside = 1, kChainHasBeside = 2, kChainHasAbove = 4 };
+enum FrameBits : uint64_t {
+    kBeside = 1,
+    kChainHasBeside = 2,
+    kChainHasAbove = 4,
+    kStrip = 8,
+    kChainHasStrip = 16
+};
+// The kinds of frame, as their own bits.
+enum FrameKind : uint64_t { kAboveFrame = 0, kBesideFrame = kBeside, kStripFrame = kBeside | kStrip };
 enum FrameWord { kOffset = 0, kFirstAboveOffset = 1, kBits = 2 };
 enum FrameField { kFrameFlag = 0, kFrameDoc = 1, kFrameNext = 2 };
 
@@ -83,6 +101,9 @@ constinit const rts::StaticCon<0, 3> noFrames{0, rts::word_slot(0), rts::word_sl
 uint64_t bitsOf(const Value& f) { return rts::word(f, kBits); }
 bool isLastFrame(const Value& f) { return f->nptrs == 0; }
 bool isBesideFrame(const Value& f) { return bitsOf(f) & kBeside; }
+bool isStripFrame(const Value& f) { return bitsOf(f) & kStrip; }
+FrameKind kindOf(const Value& f) { return static_cast<FrameKind>(bitsOf(f) & (kBeside | kStrip)); }
+bool chainHasStrip(const Value& f) { return bitsOf(f) & kChainHasStrip; }
 bool chainHasBeside(const Value& f) { return bitsOf(f) & kChainHasBeside; }
 bool chainHasAbove(const Value& f) { return bitsOf(f) & kChainHasAbove; }
 int64_t frameOffset(const Value& f) { return rts::int_word(f, kOffset); }
@@ -90,14 +111,45 @@ int64_t frameOffset(const Value& f) { return rts::int_word(f, kOffset); }
 int64_t firstAboveOffset(const Value& f) { return rts::int_word(f, kFirstAboveOffset); }
 
 // Takes q and next over: a frame is usually built on a chain or a document just made.
-Value frame(bool isBeside, const Value& g, Value q, int64_t offset, Value next) {
-    uint64_t bits = (isBeside ? kBeside | kChainHasBeside : kChainHasAbove) | (bitsOf(next) & ~kBeside);
-    int64_t firstAbove = isBeside ? firstAboveOffset(next) : offset;
+Value frame(FrameKind kind, const Value& g, Value q, int64_t offset, Value next) {
+    uint64_t own = kind == kAboveFrame    ? kChainHasAbove
+                   : kind == kBesideFrame ? kChainHasBeside
+                                          : kChainHasStrip;
+    uint64_t bits = kind | own | (bitsOf(next) & ~(kBeside | kStrip));
+    int64_t firstAbove = kind != kAboveFrame ? firstAboveOffset(next) : offset;
     return rts::con_words(0, {static_cast<uint64_t>(offset), static_cast<uint64_t>(firstAbove), bits}, g,
                           std::move(q), std::move(next));
 }
-Value aboveFrame(const Value& g, const Value& q) { return frame(false, g, q, 0, noFrames.value()); }
-Value besideFrame(const Value& g, const Value& q) { return frame(true, g, q, 0, noFrames.value()); }
+Value aboveFrame(const Value& g, const Value& q) { return frame(kAboveFrame, g, q, 0, noFrames.value()); }
+Value besideFrame(const Value& g, const Value& q) { return frame(kBesideFrame, g, q, 0, noFrames.value()); }
+// The frame of the step of a list of one document; its flag says whether the list is filled, for
+// the step's own errors.
+Value stripFrame(bool filling) {
+    return frame(kStripFrame, filling ? True() : False(), Empty(), 0, noFrames.value());
+}
+
+// The chain without its S frames, for what follows the first line: the frames up to the last S
+// frame are copied, in a loop (a chain can be as long as the compositions are deep), and the
+// rest is shared.
+Value withoutStripFrames(const Value& frames) {
+    if (!chainHasStrip(frames)) return frames;
+    std::vector<const Value*> kept;  // read in place: frames holds the chain
+    const Value* f = &frames;
+    for (; chainHasStrip(*f); f = &field(*f, kFrameNext))
+        if (!isStripFrame(*f)) kept.push_back(f);
+    Value chain = *f;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        const Value& k = **it;
+        chain = frame(kindOf(k), field(k, kFrameFlag), field(k, kFrameDoc), frameOffset(k), std::move(chain));
+    }
+    return chain;
+}
+
+// The internal error of a step of one document that meets an unreduced composition.
+[[noreturn]] void stripStepError(const Value& frames, bool isAbove) {
+    if (flagOf(field(frames, kFrameFlag))) layoutError(isAbove ? "fill1 Above" : "fill1 Beside");
+    layoutError(isAbove ? "sep1 Above" : "sep1 Beside");
+}
 
 Value walk(const Value& p, const Value& frames, int64_t k);
 Value walkAfterText(const Value& p, const Value& frames, int64_t k);
@@ -173,6 +225,8 @@ std::optional<Joined> joinFrames(const Value& inner, int64_t innerK, const Value
         copied[n++] = f;
     }
     if (!innerHasAbove) lastAbove = 0;
+    // An A frame must not come before an S frame (see above).
+    if (innerHasAbove && chainHasStrip(outer)) return std::nullopt;
     // The outer frames up to their first A frame, whose offset then counts from lastAbove.
     const Value* tail = &outer;
     int nInner = n;
@@ -189,7 +243,7 @@ std::optional<Joined> joinFrames(const Value& inner, int64_t innerK, const Value
     for (int i = n; i-- > 0;) {
         const Value& f = *copied[i];
         int64_t offset = i >= nInner && !isBesideFrame(f) ? outerK - lastAbove : frameOffset(f);
-        joined = frame(isBesideFrame(f), field(f, kFrameFlag), field(f, kFrameDoc), offset, std::move(joined));
+        joined = frame(kindOf(f), field(f, kFrameFlag), field(f, kFrameDoc), offset, std::move(joined));
     }
     return Joined{std::move(joined), innerHasAbove ? innerK : outerK};
 }
@@ -219,9 +273,12 @@ std::optional<Walk> takeOver(const Value& p0, const Value& frames0, int64_t k0, 
             bool afterText = w ? w->afterText : afterText0;
             bool stepAfterText = step.kind == StepKind::AfterText;
             // The rest after an element tests for the end of the line; a step of the other mode
-            // can be taken over only when that test cannot succeed.
-            if (stepAfterText != afterText && !(afterText && neverEmpty(step))) break;
-            std::optional<Joined> joined = joinFrames(step.frames, step.k, w ? w->frames : frames0, w ? w->k : k0);
+            // can be taken over only when that test cannot succeed, and not under an S frame,
+            // which must see whether the step's result starts with a nest.
+            const Value& outer = w ? w->frames : frames0;
+            if (stepAfterText != afterText && !(afterText && neverEmpty(step) && !chainHasStrip(outer)))
+                break;
+            std::optional<Joined> joined = joinFrames(step.frames, step.k, outer, w ? w->k : k0);
             if (!joined) break;
             reduce = step.kind == StepKind::Reduced;
             next = Walk{step.p, std::move(joined->frames), joined->k, stepAfterText};
@@ -292,9 +349,13 @@ RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k) {
     bool eager = chainHasBeside(frames);
     switch (pv->tag) {
         case NoDoc_tag: return NoDoc();
-        case Union_tag:
-            return Union(suspend(field(pv, 0), frames, k, StepKind::Walk),
-                         suspend(field(pv, 1), frames, k, StepKind::Walk));
+        case Union_tag: {
+            // The second alternative is past the first line of an S layer.
+            Value second = withoutStripFrames(frames);
+            return Union(
+                suspend(field(pv, 0), frames, k, StepKind::Walk),
+                isLastFrame(second) ? field(pv, 1) : suspend(field(pv, 1), second, k, StepKind::Walk));
+        }
         case Empty_tag: return applyEnd(frames, k, false);
         case Nest_tag: {
             int64_t n = nestAmount(pv);
@@ -302,41 +363,54 @@ RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k) {
             return Nest_hash(n, eager ? walk(field(pv, 0), frames, k1)
                                       : suspend(field(pv, 0), frames, k1, StepKind::Walk));
         }
-        case NilAbove_tag:
+        case NilAbove_tag: {
+            if (chainHasStrip(frames)) {  // the line break ends the first line of an S layer
+                Value below = withoutStripFrames(frames);
+                if (isLastFrame(below)) return pv;
+                return NilAbove(chainHasBeside(below) ? walk(field(pv, 0), below, k)
+                                                      : suspend(field(pv, 0), below, k, StepKind::Walk));
+            }
             return NilAbove(eager ? walk(field(pv, 0), frames, k)
                                   : suspend(field(pv, 0), frames, k, StepKind::Walk));
+        }
         case TextBeside_tag: {
             const Value& s = field(pv, 0);
             return rts::con(TextBeside_tag, s,
                             suspend(field(pv, 1), frames, subSat(k, elementWidth(s)), StepKind::AfterText));
         }
         case Beside_tag: {
+            if (isStripFrame(frames)) stripStepError(frames, false);
             if (!isBesideFrame(frames)) layoutError("aboveNest Beside");
             const Value& g = field(frames, kFrameFlag);
             const Value& g1 = field(pv, 1);
             if (flagOf(g1) != flagOf(g)) return walk(reduceDoc(pv), frames, k);
             Value q = beside(field(pv, 2), g, field(frames, kFrameDoc));
-            return walk(field(pv, 0), frame(true, g1, std::move(q), 0, field(frames, kFrameNext)), k);
+            return walk(field(pv, 0), frame(kBesideFrame, g1, std::move(q), 0, field(frames, kFrameNext)), k);
         }
         case Above_tag:
+            if (isStripFrame(frames)) stripStepError(frames, true);
             if (!isBesideFrame(frames)) layoutError("aboveNest Above");
             return walk(reduceDoc(pv), frames, k);
     }
     notADocument();
 }
 
-// The rest after an element: the end of the line's text if p is Empty, p walked otherwise.
+// The rest p after an element, evaluated: the end of the line's text if it is Empty, p walked
+// otherwise; under an S frame the nests at its start are dropped first.
+Value walkRestAfterText(const Value& p, const Value& frames, int64_t k) {
+    const Value* rest = &forceDoc(p);  // read in place: p holds the nodes reached from it
+    if (chainHasStrip(frames))
+        while ((*rest)->tag == Nest_tag) rest = &forceDoc(field(*rest, 0));
+    if ((*rest)->tag == Empty_tag) return applyEnd(frames, k, true);
+    return walkPart(*rest, frames, k);
+}
+
+// The rest after an element, taking over the steps suspended in it first.
 Value walkAfterText(const Value& p, const Value& frames, int64_t k) {
-    if (!isPendingStep(p)) {
-        if (forceDoc(p)->tag == Empty_tag) return applyEnd(frames, k, true);
-        return walkPart(p, frames, k);
-    }
+    if (!isPendingStep(p)) return walkRestAfterText(p, frames, k);
     std::optional<Walk> w = takeOver(p, frames, k, true);
-    if (!w) {
-        if (forceDoc(p)->tag == Empty_tag) return applyEnd(frames, k, true);
-        return walk(p, frames, k);
-    }
-    if (w->afterText && forceDoc(w->p)->tag == Empty_tag) return applyEnd(w->frames, w->k, true);
+    if (!w) return walkRestAfterText(p, frames, k);
+    if (w->afterText) return walkRestAfterText(w->p, w->frames, w->k);
     return walk(w->p, w->frames, w->k);
 }
 
@@ -389,6 +463,8 @@ Value beside(const Value& p, const Value& g, const Value& q) {
     VUX_FUNCTION;
     return walk(p, besideFrame(g, q), 0);
 }
+
+Value detail::separateAlone(bool filling, const Value& p) { return walk(p, stripFrame(filling), 0); }
 
 Value nilBeside(const Value& g, const Value& q) {
     VUX_FUNCTION;

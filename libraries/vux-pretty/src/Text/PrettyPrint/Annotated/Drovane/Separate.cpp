@@ -21,6 +21,9 @@ using VUX::Internal::List::forceList;
 
 namespace {
 
+// Whether the list `ys` is already known to be empty.
+bool evaluatedNil(const Value& ys) { return evaluatedListCell(ys) && force(ys)->tag == Nil_tag; }
+
 // Steps taken at once rather than suspended, at most this many in a row (of a one-line
 // alternative, or of the words of a fill): an evaluated list can be cyclic.
 constexpr int kEagerSteps = 16;
@@ -39,6 +42,10 @@ Value fillFrom(const Value& g, const Value& p, int64_t k, const Value& ys, int e
 // by k, so a list that starts with many empty documents takes no stack.
 Value step1(bool filling, const Value& g, const Value& p, int64_t k, const Value& ys, int eager = kEagerSteps) {
     rts::stack_check();
+    // With nothing after p, the step neither depends on k nor attaches anything: it is a layer
+    // that the compositions around it join, so that a document separated alone n deep (the
+    // brackets of a one-element list inside another) is walked once, not once per level.
+    if (evaluatedNil(ys)) return detail::separateAlone(filling, p);
     const Value& pv = forceDoc(p);
     if (pv->tag != Empty_tag) return stepFrom(filling, g, pv, k, ys, eager);
     const Value* rest = &ys;  // read in place: ys holds the cells reached from it
@@ -237,20 +244,11 @@ Value oneLineAfterText(const Value& g, const Value& rest, const Value& ys, int e
     }
 }
 
-// Whether the list `ys` is already known to be empty.
-bool evaluatedNil(const Value& ys) { return evaluatedListCell(ys) && force(ys)->tag == Nil_tag; }
-
 template <bool Filling>
 Value separate(const Value& g, const Value& docs) {
     const Value& cell = forceList(docs);
     if (cell->tag == Nil_tag) return Empty();
-    const Value& rest = field(cell, 1);
-    // A list of one document has the layouts of that document, reduced: sep1 and fill1 would
-    // rebuild each of its nodes (their one-line alternatives are its own and their stacked ones
-    // end in Empty), and a document separated alone n deep, as the brackets of a one-element list
-    // inside another, would then be rebuilt once per level.
-    if (evaluatedNil(rest)) return forceDoc(reduceDoc(field(cell, 0)));
-    return step1(Filling, g, reduceDoc(field(cell, 0)), 0, rest);
+    return step1(Filling, g, reduceDoc(field(cell, 0)), 0, field(cell, 1));
 }
 
 }  // namespace
