@@ -3,6 +3,8 @@
 // for a failed call goes through `throwErrnoPath`, so its form is decided here once.
 #pragma once
 
+#include "rts/Language.h"
+
 #include <cerrno>
 #include <string_view>
 

@@ -1,6 +1,8 @@
 // Runtime operations exposed to compiled code.
 #pragma once
 
+#include "rts/Language.h"
+
 #include <cstdint>
 
 namespace vux::VUX::Prim::Ext {

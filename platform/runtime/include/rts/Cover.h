@@ -8,6 +8,8 @@
 // one, so counts taken while other threads count are not consistent across counters.
 #pragma once
 
+#include "rts/Language.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -29,6 +29,8 @@
 // through threads that exist.
 #pragma once
 
+#include "rts/Language.h"
+
 #include <array>
 #include <atomic>
 #include <bit>

@@ -5,6 +5,8 @@
 // of the other variant to load stops the process with a message naming both libraries.
 #pragma once
 
+#include "rts/Language.h"
+
 namespace vux::rts {
 
 // Called once per library at load, with the library's identity (its __dso_handle).

@@ -1,6 +1,8 @@
 // Word-level helpers of the big-number library and its errors.
 #pragma once
 
+#include "rts/Language.h"
+
 #include <cstdint>
 
 namespace vux::VUX::Num::Primitives {
