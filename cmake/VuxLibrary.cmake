@@ -250,8 +250,9 @@ function(vux_add_benchmark name)
 endfunction()
 
 # The CMake package file (vuxConfig.cmake: targets vux::<library>, with vux::<library>_p for the
-# profiling variants) and two pkg-config files: vux (the plain libraries) and vux_p (the profiling
-# ones), each listing every installed library.
+# profiling variants, and vux::vux and vux::vux_p, which bring every library of their variant) and
+# two pkg-config files: vux (the plain libraries) and vux_p (the profiling ones), each listing
+# every installed library.
 function(vux_install_package)
   include(CMakePackageConfigHelpers)
   set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/vux)
@@ -259,6 +260,25 @@ function(vux_install_package)
   get_property(header_dirs GLOBAL PROPERTY VUX_HEADER_DIRS)
 
   set(VUX_PACKAGE_LIBRARIES vux-rts ${libs})
+  # One target per variant for the whole package, as the pkg-config files are.
+  set(plain_libs)
+  set(profiling_libs)
+  foreach(lib IN LISTS libs)
+    if(lib MATCHES "_p$")
+      list(APPEND profiling_libs ${lib})
+    else()
+      list(APPEND plain_libs ${lib})
+    endif()
+  endforeach()
+  add_library(vux INTERFACE)
+  target_link_libraries(vux INTERFACE vux-rts ${plain_libs})
+  set(package_targets vux)
+  if(profiling_libs)
+    add_library(vux_p INTERFACE)
+    target_link_libraries(vux_p INTERFACE vux-rts ${profiling_libs})
+    list(APPEND package_targets vux_p)
+  endif()
+  install(TARGETS ${package_targets} EXPORT vuxTargets)
   install(EXPORT vuxTargets NAMESPACE vux:: DESTINATION ${cmake_dir})
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vuxConfig.cmake.in
     ${CMAKE_BINARY_DIR}/vuxConfig.cmake INSTALL_DESTINATION ${cmake_dir})

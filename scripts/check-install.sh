@@ -2,7 +2,8 @@
 # check-install.sh <build dir>
 # Installs a finished build into a temporary prefix, compiles every installed header on its own,
 # and builds and runs one small consumer of each library twice, through the CMake package
-# (find_package(vux)) and through pkg-config, for the plain and the profiling variant.
+# (find_package(vux)) and through pkg-config, for the plain and the profiling variant; and the
+# README's guide program both ways, with the README's own CMake lines.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 build="$(cd "${1:?usage: check-install.sh <build dir>}" && pwd)"
@@ -60,21 +61,35 @@ for package in "${packages[@]}"; do
     done
 done
 
-# The guide program in the README, taken from the README itself, built and run through pkg-config;
-# what it prints must be the text the README shows after it.
-vux_step "The README's guide program"
-guide_section() {  # the first fenced block of the given language after the guide's heading
-    awk -v lang="$1" '/^## Using the libraries from C\+\+/ { inside = 1 }
+# The guide program in the README, taken from the README itself, built and run through pkg-config
+# and through the CMake project the README shows; what it prints must be the text the README shows
+# after it.
+readme_block() {  # readme_block <heading> <language>: the first fenced block of it after the heading
+    awk -v heading="$1" -v lang="$2" '$0 == heading { inside = 1; next }
         inside && $0 == "```" lang { block = 1; next }
         block && /^```/ { exit }
         block { print }' "$VUX_ROOT/README.md"
 }
-guide_section cpp >"$work/guide.cpp"
-guide_section text >"$work/guide.expected"
+readme_block "## Using the libraries from C++" cpp >"$work/guide.cpp"
+readme_block "## Using the libraries from C++" text >"$work/guide.expected"
 [[ -s "$work/guide.cpp" && -s "$work/guide.expected" ]] || vux_fail "no guide program found in README.md"
+vux_step "The README's guide program through pkg-config"
 read -r -a flags <<<"$(pkg-config --cflags --libs vux)"
 g++ -Wall -Wextra -Werror "$work/guide.cpp" "${flags[@]}" -o "$work/guide"
 "$work/guide" >"$work/guide.out" || vux_fail "the guide program failed"
 diff -u "$work/guide.expected" "$work/guide.out" || vux_fail "the guide program's output is not the README's"
+
+vux_step "The README's guide program through find_package(vux), with the README's CMake lines"
+mkdir "$work/guide-project"
+readme_block "## Using the installed libraries" cmake >"$work/guide-project/CMakeLists.txt"
+[[ -s "$work/guide-project/CMakeLists.txt" ]] || vux_fail "no CMake project found in README.md"
+cat "$work/guide-project/CMakeLists.txt"
+cp "$work/guide.cpp" "$work/guide-project/guide.cpp"
+cmake -S "$work/guide-project" -B "$work/guide-build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+    >"$work/guide-cmake.log" || { cat "$work/guide-cmake.log"; vux_fail "configuring the README's CMake project"; }
+cmake --build "$work/guide-build" -- -j"$VUX_JOBS" || vux_fail "building the guide with the README's CMake project"
+"$work/guide-build/guide" >"$work/guide-cmake.out" || vux_fail "the guide program (CMake) failed"
+diff -u "$work/guide.expected" "$work/guide-cmake.out" ||
+    vux_fail "the guide program's output (CMake) is not the README's"
 
 vux_step "Installed package works"
