@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # check-install.sh <build dir>
-# Installs a finished build into a temporary prefix, compiles every installed header on its own,
-# and builds and runs one small consumer of each library twice, through the CMake package
-# (find_package(vux)) and through pkg-config, for the plain and the profiling variant; and the
-# README's guide program both ways, with the README's own CMake lines.
+# Installs a finished build into a temporary prefix, compiles every installed header on its own
+# (and below C++20, where each must stop at the one error naming the level it needs), and builds
+# and runs one small consumer of each library twice, through the CMake package (find_package(vux))
+# and through pkg-config, for the plain and the profiling variant; a consumer at C++23 both ways;
+# and the README's guide program both ways, with the README's own CMake lines.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 build="$(cd "${1:?usage: check-install.sh <build dir>}" && pwd)"
@@ -28,7 +29,8 @@ packages=(vux)
 [[ -f "$PKG_CONFIG_PATH/vux_p.pc" ]] && packages+=(vux_p)
 
 # Each installed header is compiled alone, in each variant: it includes all it needs, and nothing
-# that stayed in the source tree or needs a build-only definition.
+# that stayed in the source tree or needs a build-only definition. The pkg-config flags set no
+# language level: the program states its own.
 includes="$prefix/include/vux"
 mapfile -t headers < <(cd "$includes" && find . -name '*.h' | cut -d/ -f3- | sort)
 ((${#headers[@]} > 0)) || vux_fail "no header installed"
@@ -36,10 +38,29 @@ for package in "${packages[@]}"; do
     vux_step "Compiling each of ${#headers[@]} installed headers alone ($package)"
     export VUX_HEADER_FLAGS="$(pkg-config --cflags "$package")"
     printf '%s\n' "${headers[@]}" | xargs -P "$VUX_JOBS" -I{} bash -c \
-        'printf "#include \"%s\"\n" "$1" | g++ $VUX_HEADER_FLAGS -Wall -Wextra -Werror -fsyntax-only -x c++ - ||
+        'printf "#include \"%s\"\n" "$1" | g++ -std=c++20 $VUX_HEADER_FLAGS -Wall -Wextra -Werror -fsyntax-only -x c++ - ||
              { echo "*** $1 does not compile on its own"; exit 1; }' _ {} ||
         vux_fail "an installed header does not compile on its own"
 done
+
+# Below C++20 the first error, and with -Wfatal-errors the only one, is the one naming the level.
+level_error='#error "vux needs C++20 or later (compile with -std=c++20)"'
+vux_step "Each installed header alone at C++17: stops at the one error naming the level"
+export VUX_HEADER_FLAGS="$(pkg-config --cflags vux)" VUX_LEVEL_ERROR="$level_error"
+printf '%s\n' "${headers[@]}" | xargs -P "$VUX_JOBS" -I{} bash -c \
+    'first="$(printf "#include \"%s\"\n" "$1" |
+        g++ -std=c++17 $VUX_HEADER_FLAGS -Wfatal-errors -fsyntax-only -x c++ - 2>&1 | grep -m1 "error: ")" || true
+     [[ "$first" == *"$VUX_LEVEL_ERROR"* ]] || { echo "*** $1 at C++17: ${first:-no error}"; exit 1; }' _ {} ||
+    vux_fail "an installed header compiled below C++20 does not stop at the language level"
+# And without stopping at the first error: the compiler's first error line is the same one.
+printf '#include "Data/Map.h"\nint main() {}\n' >"$work/cxx17.cpp"
+if g++ -std=c++17 $VUX_HEADER_FLAGS -fsyntax-only "$work/cxx17.cpp" >"$work/cxx17.log" 2>&1; then
+    vux_fail "a program including Data/Map.h compiled at C++17"
+fi
+first="$(grep -m1 'error: ' "$work/cxx17.log")" || true
+echo "first error line at C++17: $first"
+echo "(of $(grep -c 'error: ' "$work/cxx17.log") error lines in all)"
+[[ "$first" == *"$level_error"* ]] || { cat "$work/cxx17.log"; vux_fail "the first error at C++17 is not the level's"; }
 
 vux_step "One consumer of each library through find_package(vux)"
 cmake -S "$consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake.log" ||
@@ -56,9 +77,17 @@ for package in "${packages[@]}"; do
     read -r -a flags <<<"$(pkg-config --cflags --libs "$package")"
     for source in "$consumer"/*.cpp; do
         program="$work/pc-$package-$(basename "$source" .cpp)"
-        g++ -Wall -Wextra -Werror "$source" "${flags[@]}" -o "$program"
+        g++ -std=c++20 -Wall -Wextra -Werror "$source" "${flags[@]}" -o "$program"
         "$program" || vux_fail "$(basename "$program") failed"
     done
+done
+
+# A program that chose C++23, its flag before the package's: the level stays C++23.
+vux_step "A consumer at C++23 through pkg-config, -std=c++23 before the package's flags"
+for package in "${packages[@]}"; do
+    read -r -a flags <<<"$(pkg-config --cflags --libs "$package")"
+    g++ -std=c++23 -Wall -Wextra -Werror "$consumer/cxx23/level.cpp" "${flags[@]}" -o "$work/level-$package"
+    "$work/level-$package" || vux_fail "level-$package failed"
 done
 
 # The guide program in the README, taken from the README itself, built and run through pkg-config
@@ -75,7 +104,7 @@ readme_block "## Using the libraries from C++" text >"$work/guide.expected"
 [[ -s "$work/guide.cpp" && -s "$work/guide.expected" ]] || vux_fail "no guide program found in README.md"
 vux_step "The README's guide program through pkg-config"
 read -r -a flags <<<"$(pkg-config --cflags --libs vux)"
-g++ -Wall -Wextra -Werror "$work/guide.cpp" "${flags[@]}" -o "$work/guide"
+g++ -std=c++20 -Wall -Wextra -Werror "$work/guide.cpp" "${flags[@]}" -o "$work/guide"
 "$work/guide" >"$work/guide.out" || vux_fail "the guide program failed"
 diff -u "$work/guide.expected" "$work/guide.out" || vux_fail "the guide program's output is not the README's"
 
