@@ -279,6 +279,9 @@ function(vux_install_package)
     list(APPEND package_targets vux_p)
   endif()
   install(TARGETS ${package_targets} EXPORT vuxTargets)
+  # `ninja vux-libraries` builds every installed library and nothing else.
+  add_custom_target(vux-libraries)
+  add_dependencies(vux-libraries vux-rts ${libs})
   install(EXPORT vuxTargets NAMESPACE vux:: DESTINATION ${cmake_dir})
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vuxConfig.cmake.in
     ${CMAKE_BINARY_DIR}/vuxConfig.cmake INSTALL_DESTINATION ${cmake_dir})

@@ -22,11 +22,15 @@ vux_parse_jobs() {
     done
     [[ "$VUX_JOBS" =~ ^[1-9][0-9]*$ ]] || vux_fail "the jobs limit must be a positive number: $VUX_JOBS"
 }
-# Warnings fail the build (set VUX_WERROR=OFF to see them all at once instead).
+# Warnings fail the build (set VUX_WERROR=OFF to see them all at once instead). install.sh sets
+# its own default, OFF, before sourcing this file.
 VUX_WERROR="${VUX_WERROR:-ON}"
 
-# Debian packages the build and the tests need.
-VUX_PACKAGES=(g++ cmake ninja-build pkgconf libgmp-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev)
+# Debian packages: what building the libraries needs, what the tests, benchmarks and examples add,
+# and what the sanitizer builds add.
+VUX_LIBRARY_PACKAGES=(g++ cmake ninja-build pkgconf libgmp-dev)
+VUX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev)
+VUX_SANITIZER_PACKAGES=(clang libclang-rt-dev)
 
 trap 'vux_fail "line $LINENO: $BASH_COMMAND (exit $?)"' ERR
 
@@ -50,11 +54,13 @@ vux_as_root() {
     fi
 }
 
-# Installs the Debian packages that are missing; does nothing when all are there.
+# vux_setup <packages...>
+# Installs those of the given Debian packages that are missing; does nothing when all are there.
 vux_setup() {
-    vux_step "Checking the Debian packages: ${VUX_PACKAGES[*]}"
+    (($# > 0)) || vux_fail "vux_setup: no package given"
+    vux_step "Checking the Debian packages: $*"
     local missing=() pkg
-    for pkg in "${VUX_PACKAGES[@]}"; do
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi

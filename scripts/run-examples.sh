@@ -4,7 +4,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 vux_parse_jobs "$@"
 
-vux_setup
+vux_setup "${VUX_LIBRARY_PACKAGES[@]}" "${VUX_TEST_PACKAGES[@]}"
 vux_main_build vux-examples
 
 list="$VUX_MAIN_BUILD/examples.list"

@@ -10,7 +10,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 vux_parse_jobs "$@"
 
-vux_setup
+vux_setup "${VUX_LIBRARY_PACKAGES[@]}" "${VUX_TEST_PACKAGES[@]}" "${VUX_SANITIZER_PACKAGES[@]}"
 
 vux_main_build
 vux_ctest "$VUX_MAIN_BUILD"
