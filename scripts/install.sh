@@ -32,8 +32,8 @@ main_build_usable() {
     [[ -f "$cache" ]] || return 1
     gxx="$(command -v g++)" || return 1
     local want=("CMAKE_CXX_COMPILER:[A-Z]*=$gxx" "CMAKE_BUILD_TYPE:[A-Z]*=RelWithDebInfo"
-        "CMAKE_CXX_FLAGS:[A-Z]*=" "VUX_BUILD_PROFILING:[A-Z]*=ON" "VUX_SANITIZE:[A-Z]*="
-        "VUX_TEST_LABEL:[A-Z]*=")
+        "CMAKE_CXX_FLAGS:[A-Z]*=" "CMAKE_CXX_FLAGS_RELWITHDEBINFO:[A-Z]*=-O2 -g -DNDEBUG"
+        "VUX_BUILD_PROFILING:[A-Z]*=ON" "VUX_SANITIZE:[A-Z]*=" "VUX_TEST_LABEL:[A-Z]*=")
     [[ "$VUX_WERROR" == OFF ]] || want+=("VUX_WERROR:[A-Z]*=ON")
     local line
     for line in "${want[@]}"; do
