@@ -691,17 +691,25 @@ Value closingOnFailure(const Value& h, State& s, F&& read) {
 Value lazyRead(const Value& handle);
 
 // The next piece of a lazy hGetContents: the characters of one buffer, then the rest suspended;
-// at the end of input the handle is closed and the list ends.
+// at the end of input the handle is closed and the list ends. A read that fails closes the handle;
+// an asynchronous exception does not, since it is no fault of the handle: the handle keeps its
+// bytes for the next thread that demands the list.
 Value readChunk(const Value& handle) {
     return withState(handle, false, [&](const Value& h, State& s) -> Value {
         if (s.status == Status::Closed)
             handleError(h, s, "hGetContents", IOError::IllegalOperation_tag, "delayed read on closed handle");
-        return closingOnFailure(h, s, [&]() -> Value {
+        try {
             List::ListBuilder out;
             if (!decodeInput(h, s, "hGetContents", out, {false, true})) return out.finish(lazyRead(handle));
             closeOrRaise(h, s, "hGetContents");
             return out.finish(Nil());
-        });
+        } catch (const rts::Exception& e) {
+            if (!e.is_async()) (void)closeState(h, s, "hGetContents");
+            throw;
+        } catch (...) {
+            (void)closeState(h, s, "hGetContents");
+            throw;
+        }
     });
 }
 
