@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -335,6 +336,42 @@ TEST_F(KilledLazyReader, KilledWhileBlockedOnAnEmptyPipe) {
         ::close(p.writer);
         Walked all = bytesOf(p.list);
         tally.add(first + second, all.bytes, accepted ? all.failure : "the writer got EPIPE; " + all.failure);
+    }
+    EXPECT_EQ(tally.failed, 0) << tally.report();
+}
+
+// Round after round, the pipe holds plenty (the writer goes on as the reader makes room) and
+// unmasked threads force the list one after another. Each is killed a moment after it has gone
+// past what earlier threads had forced, so that the kill finds it reading and decoding a piece or
+// walking the piece's characters; then the whole list is read.
+TEST_F(KilledLazyReader, KilledWhileBusyReading) {
+    Tally tally;
+    std::mt19937 random(55);
+    std::uniform_int_distribution<int> pause(0, 300);  // microseconds before a kill
+    for (int round = 0; round < 4; ++round) {
+        LazyPipe p = lazyPipe();
+        (void)::fcntl(p.writer, F_SETPIPE_SZ, 256 * 1024);  // fewer waits for the writer where allowed
+        std::string expected = pattern(512 * 1024, round);
+        std::thread writer([fd = p.writer, &expected] {
+            writeAllOrEpipe(fd, expected);
+            ::close(fd);
+        });
+        size_t frontier = 0;
+        for (int kill = 0; kill < 16 && frontier < expected.size(); ++kill) {
+            std::atomic<size_t> reached{0};
+            Value list = p.list;
+            Value t = rts::fork_thread([list, &reached] { forceSpine(list, reached); });
+            while (reached.load() <= frontier && rts::thread_status(t) != rts::ThreadStatus::Finished)
+                std::this_thread::yield();
+            auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(pause(random));
+            while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            rts::kill_thread(t);
+            rts::wait_thread(t);
+            frontier = std::max(frontier, reached.load());
+        }
+        Walked all = bytesOf(p.list);
+        writer.join();
+        tally.add(expected, all.bytes, all.failure);
     }
     EXPECT_EQ(tally.failed, 0) << tally.report();
 }

@@ -690,19 +690,23 @@ Value closingOnFailure(const Value& h, State& s, F&& read) {
 
 Value lazyRead(const Value& handle);
 
-// The next piece of a lazy hGetContents: the characters of one buffer, then the rest suspended;
-// at the end of input the handle is closed and the list ends. A read that fails closes the handle;
-// an asynchronous exception does not, since it is no fault of the handle: the handle keeps its
-// bytes for the next thread that demands the list.
-Value readChunk(const Value& handle) {
-    return withState(handle, false, [&](const Value& h, State& s) -> Value {
+// Reads the next piece of a lazy hGetContents into `kept`: the characters of one buffer, then the
+// rest suspended; at the end of input the handle is closed and the list ends. `kept` is set before
+// the handle is let go, so that the piece survives an asynchronous exception raised on the way out.
+// A read that fails closes the handle; an asynchronous exception does not, since it is no fault of
+// the handle: the handle keeps its bytes for the next thread that demands the list.
+void readChunk(const Value& handle, Value& kept) {
+    withState(handle, false, [&](const Value& h, State& s) {
         if (s.status == Status::Closed)
             handleError(h, s, "hGetContents", IOError::IllegalOperation_tag, "delayed read on closed handle");
         try {
             List::ListBuilder out;
-            if (!decodeInput(h, s, "hGetContents", out, {false, true})) return out.finish(lazyRead(handle));
-            closeOrRaise(h, s, "hGetContents");
-            return out.finish(Nil());
+            if (!decodeInput(h, s, "hGetContents", out, {false, true})) {
+                kept = out.finish(lazyRead(handle));
+            } else {
+                closeOrRaise(h, s, "hGetContents");
+                kept = out.finish(Nil());
+            }
         } catch (const rts::Exception& e) {
             if (!e.is_async()) (void)closeState(h, s, "hGetContents");
             throw;
@@ -710,11 +714,18 @@ Value readChunk(const Value& handle) {
             (void)closeState(h, s, "hGetContents");
             throw;
         }
+        return 0;
     });
 }
 
+// An asynchronous exception leaves a suspended computation to run again on the next demand, but
+// the bytes a piece has read have left the handle by then: the piece keeps what it read, and a
+// rerun answers that. Only the thread running the computation touches `kept`.
 Value lazyRead(const Value& handle) {
-    return rts::delay([handle] { return readChunk(handle); });
+    return rts::delay([handle, kept = Value()]() mutable {
+        if (!kept) readChunk(handle, kept);
+        return kept;
+    });
 }
 }  // namespace
 

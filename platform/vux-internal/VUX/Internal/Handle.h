@@ -105,7 +105,8 @@ void addHandleFinalizer(const Value& h, const Value& finalizer);
 // `hGetContents h`: the rest of the input as a lazy list, read and decoded a buffer at a time as
 // the list is demanded. The handle is semi-closed at once (other operations fail, hClose works)
 // and closed when the list reaches the end of input or a read fails. An asynchronous exception in
-// a thread demanding the list (killThread) is no failure: the handle stays open for the next.
+// a thread demanding the list (killThread) is no failure: the handle stays open, and a piece already
+// read is kept in the list, so the next thread to demand it gets every character, in order, once.
 // Demanding the list after an hClose raises "delayed read on closed handle".
 [[nodiscard]] Value hGetContents(Value h);
 // `hGetContents' h`: the whole rest at once; the handle is closed afterwards.
