@@ -677,11 +677,17 @@ bool decodeInput(const Value& h, State& s, const char* loc, List::ListBuilder& o
     }
 }
 
+// Whether an asynchronous exception (a kill) that interrupts a read closes the handle too.
+enum class OnKill { Close, KeepOpen };
+
 // Runs a read that closes the handle when it fails.
 template <class F>
-Value closingOnFailure(const Value& h, State& s, F&& read) {
+Value closingOnFailure(const Value& h, State& s, F&& read, OnKill onKill = OnKill::Close) {
     try {
         return read();
+    } catch (const rts::Exception& e) {
+        if (onKill == OnKill::Close || !e.is_async()) (void)closeState(h, s, "hGetContents");
+        throw;
     } catch (...) {
         (void)closeState(h, s, "hGetContents");
         throw;
@@ -699,21 +705,16 @@ void readChunk(const Value& handle, Value& kept) {
     withState(handle, false, [&](const Value& h, State& s) {
         if (s.status == Status::Closed)
             handleError(h, s, "hGetContents", IOError::IllegalOperation_tag, "delayed read on closed handle");
-        try {
-            List::ListBuilder out;
-            if (!decodeInput(h, s, "hGetContents", out, {false, true})) {
-                kept = out.finish(lazyRead(handle));
-            } else {
+        kept = closingOnFailure(
+            h, s,
+            [&]() -> Value {
+                List::ListBuilder out;
+                if (!decodeInput(h, s, "hGetContents", out, {false, true}))
+                    return out.finish(lazyRead(handle));
                 closeOrRaise(h, s, "hGetContents");
-                kept = out.finish(Nil());
-            }
-        } catch (const rts::Exception& e) {
-            if (!e.is_async()) (void)closeState(h, s, "hGetContents");
-            throw;
-        } catch (...) {
-            (void)closeState(h, s, "hGetContents");
-            throw;
-        }
+                return out.finish(Nil());
+            },
+            OnKill::KeepOpen);
         return 0;
     });
 }
