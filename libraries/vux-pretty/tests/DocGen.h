@@ -42,9 +42,9 @@ struct ListOperation {
     const char* name;
     Value (*apply)(const Value&);
 };
-inline constexpr ListOperation kListOperations[] = {{"hcat", &D::hcat}, {"hsep", &D::hsep}, {"vcat", &D::vcat},
-                                                    {"sep", &D::sep},   {"cat", &D::cat},   {"fsep", &D::fsep},
-                                                    {"fcat", &D::fcat}};
+inline constexpr ListOperation kListOperations[] = {
+    {"hcat", &D::hcat}, {"hsep", &D::hsep}, {"vcat", &D::vcat}, {"sep", &D::sep},
+    {"cat", &D::cat},   {"fsep", &D::fsep}, {"fcat", &D::fcat}};
 
 struct GenDoc {
     Value doc;

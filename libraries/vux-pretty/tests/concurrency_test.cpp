@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DocGen.h"
 #include "PrettyTesting.h"
 #include "rts/Threads.h"
 
@@ -108,5 +109,36 @@ TEST(PrettyConcurrency, ThreadsLayingOutTheSameDocumentsGetTheTextOfOneThread) {
                 EXPECT_EQ(got[i], expected[(i + round) % 2])
                     << shape.name << ", round " << round << ", thread " << i;
         }
+    }
+}
+
+// Random documents from the whole algebra, each laid out by threads racing in four styles at once:
+// every thread gets the text its style gives the document built anew and laid out alone.
+TEST(PrettyConcurrency, RacingThreadsLayOutRandomDocumentsAsOneThreadAlone) {
+    using pretty_gen::DocGen;
+    constexpr int kThreads = 4;
+    constexpr int kDocuments = 150;
+    const int64_t widths[kThreads] = {10, 24, 40, 100};
+    for (int n = 0; n < kDocuments; ++n) {
+        const uint64_t seed = 0xc0ffee00u + static_cast<uint64_t>(n);
+        const pretty_gen::GenOptions options{
+            n % 2 ? pretty_gen::Tails::Suspended : pretty_gen::Tails::Evaluated, false, true};
+        std::vector<std::string> expected;
+        for (int64_t width : widths) expected.push_back(renderAt(DocGen(seed, options).doc(6).doc, width));
+        const pretty_gen::GenDoc g = DocGen(seed, options).doc(6);
+        const Value& doc = g.doc;
+        std::vector<std::string> got(kThreads);
+        std::atomic<int> ready{0};
+        std::vector<Value> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.push_back(rts::fork_thread([&, i] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {
+                }
+                got[i] = renderAt(doc, widths[i]);
+            }));
+        for (const Value& thread : threads) rts::wait_thread(thread);
+        for (int i = 0; i < kThreads; ++i)
+            ASSERT_EQ(got[i], expected[i]) << "document " << n << ", width " << widths[i] << ": " << g.expr;
     }
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "DocGen.h"
 #include "PrettyTesting.h"
 #include "VUX/Internal/List.h"
 #include "rts/Stack.h"
@@ -203,12 +204,10 @@ TEST(Misuse, ValuesOfOtherTypesWhereADocumentIsExpectedRaiseAnError) {
 // A list member that is an empty reference (a default-constructed or moved-from Value), first or
 // after another document, in every list operation.
 TEST(Misuse, AnEmptyReferenceInAListRaisesAnError) {
-    for (const auto& [name, compose] : {std::pair{"sep", &D::sep}, {"cat", &D::cat}, {"fsep", &D::fsep},
-                                        {"fcat", &D::fcat}, {"hsep", &D::hsep}, {"hcat", &D::hcat},
-                                        {"vcat", &D::vcat}}) {
+    for (const pretty_gen::ListOperation& op : pretty_gen::kListOperations) {
         for (const Value& members : {docs({Value()}), docs({Value(), t("a")}), docs({t("a"), Value()})}) {
-            SCOPED_TRACE(name);
-            auto error = errorOf([&] { whole(D::render(compose(members))); });
+            SCOPED_TRACE(op.name);
+            auto error = errorOf([&] { whole(D::render(op.apply(members))); });
             ASSERT_TRUE(error.has_value());
             EXPECT_NE(error->message.find("an empty reference"), std::string::npos) << error->message;
         }
