@@ -3,22 +3,20 @@
 // hGetContents list whose forcing threads are killed, and lines written by several threads at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "LazyReadTesting.h"
 #include "Testing.h"
 #include "VUX/Internal/Encoding.h"
 #include "VUX/Internal/Handle.h"
@@ -202,179 +200,36 @@ TEST(KilledWriter, EveryLineIsWrittenOnce) {
     EXPECT_TRUE(drained == expected) << drained.size() << " bytes written of " << expected.size() << " given";
 }
 
-// A shared lazy hGetContents list whose forcing threads are killed. A kill must leave the list as
-// if the killed thread had not started the piece it was reading, or with that piece's bytes kept:
-// the next thread to demand the list gets every byte written, in order, once.
-class KilledLazyReader : public ::testing::Test {
-  protected:
-    // A writer whose reader has gone gets EPIPE instead of the signal.
-    void SetUp() override { previous = std::signal(SIGPIPE, SIG_IGN); }
-    void TearDown() override { std::signal(SIGPIPE, previous); }
-
-    // A pipe (blocking, as a pipe handed to a program is) whose reading end is read lazily.
-    struct LazyPipe {
-        Value list;
-        int writer;
-    };
-    static LazyPipe lazyPipe() {
-        int fds[2];
-        EXPECT_EQ(::pipe(fds), 0);
-        Value h = Handle::mkHandleFromFd(fds[0], str("<pipe>"), ReadMode_tag, true);
-        return {run(Handle::hGetContents(h)), fds[1]};
-    }
-
-    // Bytes that tell their position apart, so that a byte lost, repeated or moved shows.
-    static std::string pattern(size_t n, unsigned seed) {
-        std::string s(n, '\0');
-        for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + (i >> 8) + seed) & 0xff);
-        return s;
-    }
-
-    // The rounds of a test and what they lost, for the report of a failure.
-    struct Tally {
-        int rounds = 0, failed = 0;
-        size_t written = 0, received = 0;
-        std::string firstFailure;
-        void add(const std::string& expected, const std::string& got, const std::string& failure) {
-            ++rounds;
-            written += expected.size();
-            received += got.size();
-            if (got == expected && failure.empty()) return;
-            if (failed++ == 0)
-                firstFailure = "round " + std::to_string(rounds - 1) + ": " + std::to_string(got.size()) +
-                               " bytes read of " + std::to_string(expected.size()) + " written" +
-                               (got.size() == expected.size() ? " (in another order)" : "") +
-                               (failure.empty() ? "" : ", then: " + failure);
-        }
-        std::string report() const {
-            return std::to_string(failed) + " of " + std::to_string(rounds) + " rounds lost data (" +
-                   std::to_string(received) + " bytes read of " + std::to_string(written) + " written); " +
-                   firstFailure;
-        }
-    };
-
-  private:
-    void (*previous)(int) = SIG_DFL;
-};
-
-// Writes all of s unless the reader has gone (EPIPE): answers whether it did.
-bool writeAllOrEpipe(int fd, const std::string& s) {
-    size_t done = 0;
-    while (done < s.size()) {
-        ssize_t k = ::write(fd, s.data() + done, s.size() - done);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        done += static_cast<size_t>(k);
-    }
-    return true;
-}
-
-// The characters of a list forced to its end, one byte each.
-struct Walked {
-    std::string bytes;
-    std::string failure;  // the text of the exception that stopped the walk, if any
-};
-Walked bytesOf(const Value& list) {
-    Walked w;
-    try {
-        Value cur = list;
-        for (;;) {
-            const Value& cell = rts::force(cur);
-            if (cell->tag == VUX::Types::Nil_tag) break;
-            w.bytes.push_back(static_cast<char>(VUX::Types::charOf(rts::force(rts::field(cell, 0)))));
-            Value next = rts::field(cell, 1);
-            cur = std::move(next);
-        }
-    } catch (const rts::Exception& e) {
-        w.failure = vux::testing::exception_text(e);
-    }
-    return w;
-}
-
-// Forces the spine of a list, as a consumer killed on its way would; `reached` follows the walk.
-// It walks by reference (the caller holds the list), so that a forcing thread spends its time
-// mostly in the reads.
-void forceSpine(const Value& list, std::atomic<size_t>& reached) {
-    try {
-        const Value* cur = &list;
-        for (size_t n = 0;; ++n) {
-            reached.store(n, std::memory_order_relaxed);
-            const Value& cell = rts::force(*cur);
-            if (cell->tag == VUX::Types::Nil_tag) break;
-            cur = &rts::field(cell, 1);
-        }
-    } catch (const rts::Exception&) {
+// A shared lazy hGetContents list whose forcing threads are killed (LazyReadTesting.h): one
+// character per byte, as a binary handle decodes them.
+void walkChars(const Value& list, std::string& out) {
+    Value cur = list;
+    for (;;) {
+        const Value& cell = rts::force(cur);
+        if (cell->tag == VUX::Types::Nil_tag) break;
+        out.push_back(static_cast<char>(VUX::Types::charOf(rts::force(rts::field(cell, 0)))));
+        Value next = rts::field(cell, 1);
+        cur = std::move(next);
     }
 }
 
-// Round after round, a thread (masked in every other round) forces the list through what the pipe
-// holds and blocks on the empty pipe for the next piece; it is killed there. The writer then goes
-// on, and the whole list is read.
-TEST_F(KilledLazyReader, KilledWhileBlockedOnAnEmptyPipe) {
-    Tally tally;
-    for (int round = 0; round < 20; ++round) {
-        LazyPipe p = lazyPipe();
-        std::string first = pattern(3000, round), second = pattern(5000, round + 7);
-        ASSERT_TRUE(writeAllOrEpipe(p.writer, first));
-        bool masked = round % 2 == 1;
-        std::atomic<size_t> reached{0};
-        Value list = p.list;
-        Value t = rts::fork_thread([list, masked, &reached] {
-            rts::with_masking_state(
-                masked ? rts::MaskingState::MaskedInterruptible : rts::MaskingState::Unmasked,
-                [&] { forceSpine(list, reached); });
-        });
-        int queued = -1;
-        while (reached.load() < first.size() || rts::thread_status(t) != rts::ThreadStatus::Blocked ||
-               ::ioctl(p.writer, FIONREAD, &queued) != 0 || queued != 0) {
-            ASSERT_NE(rts::thread_status(t), rts::ThreadStatus::Finished) << "the reader ended early";
-            std::this_thread::yield();
-        }
-        rts::kill_thread(t);
-        rts::wait_thread(t);
-        bool accepted = writeAllOrEpipe(p.writer, second);
-        ::close(p.writer);
-        Walked all = bytesOf(p.list);
-        tally.add(first + second, all.bytes, accepted ? all.failure : "the writer got EPIPE; " + all.failure);
+void forceCharSpine(const Value& list, std::atomic<size_t>& reached) {
+    const Value* cur = &list;
+    for (size_t n = 0;; ++n) {
+        reached.store(n, std::memory_order_relaxed);
+        const Value& cell = rts::force(*cur);
+        if (cell->tag == VUX::Types::Nil_tag) break;
+        cur = &rts::field(cell, 1);
     }
-    EXPECT_EQ(tally.failed, 0) << tally.report();
 }
 
-// Round after round, the pipe holds plenty (the writer goes on as the reader makes room) and
-// unmasked threads force the list one after another. Each is killed a moment after it has gone
-// past what earlier threads had forced, so that the kill finds it reading and decoding a piece or
-// walking the piece's characters; then the whole list is read.
-TEST_F(KilledLazyReader, KilledWhileBusyReading) {
-    Tally tally;
-    std::mt19937 random(55);
-    std::uniform_int_distribution<int> pause(0, 300);  // microseconds before a kill
-    for (int round = 0; round < 4; ++round) {
-        LazyPipe p = lazyPipe();
-        (void)::fcntl(p.writer, F_SETPIPE_SZ, 256 * 1024);  // fewer waits for the writer where allowed
-        std::string expected = pattern(512 * 1024, round);
-        std::thread writer([fd = p.writer, &expected] {
-            writeAllOrEpipe(fd, expected);
-            ::close(fd);
-        });
-        size_t frontier = 0;
-        for (int kill = 0; kill < 16 && frontier < expected.size(); ++kill) {
-            std::atomic<size_t> reached{0};
-            Value list = p.list;
-            Value t = rts::fork_thread([list, &reached] { forceSpine(list, reached); });
-            while (reached.load() <= frontier && rts::thread_status(t) != rts::ThreadStatus::Finished)
-                std::this_thread::yield();
-            auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(pause(random));
-            while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
-            rts::kill_thread(t);
-            rts::wait_thread(t);
-            frontier = std::max(frontier, reached.load());
-        }
-        Walked all = bytesOf(p.list);
-        writer.join();
-        tally.add(expected, all.bytes, all.failure);
-    }
-    EXPECT_EQ(tally.failed, 0) << tally.report();
+constexpr vux::testing::LazyReader kLazyChars{&Handle::hGetContents, &walkChars, &forceCharSpine};
+
+TEST(KilledLazyReader, KilledWhileBlockedOnAnEmptyPipe) {
+    vux::testing::killWhileBlockedOnAnEmptyPipe(kLazyChars);
 }
+
+TEST(KilledLazyReader, KilledWhileBusyReading) { vux::testing::killWhileBusyReading(kLazyChars); }
 
 TEST_F(HandleThreads, ConcurrentLinesDoNotInterleave) {
     std::string path = (temp / "lines.txt");
