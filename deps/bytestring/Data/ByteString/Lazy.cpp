@@ -2,6 +2,7 @@
 
 #include "Data/ByteString.h"
 #include "VUX/Internal/Err.h"
+#include "VUX/Internal/Exception.h"
 #include "VUX/Internal/Handle.h"
 #include "VUX/Internal/IO.h"
 #include "VUX/Internal/List.h"
@@ -152,15 +153,24 @@ Value concat(Value lbss) {
 }
 
 namespace {
-// The rest of the handle's input, one chunk per demand.
+// The rest of the handle's input, one chunk per demand. An asynchronous exception leaves the
+// suspended chunk to run again on the next demand, but bytes it has read have left the handle by
+// then: the chunk is read and kept with exceptions masked, so that a kill is raised only once it
+// is kept (or while the read still waits for input, before it takes any), and a rerun answers what
+// was kept. Only the thread running the computation touches `kept`.
 Value readChunks(Value h) {
-    return rts::delay([h = std::move(h)]() -> Value {
-        Value c = BS::hGetNow(h, static_cast<int64_t>(kReadChunk), true);
-        if (BS::null(c)) {
-            VUX::Internal::IO::runIO(VUX::Internal::Handle::hClose(h));
-            return Empty();
-        }
-        return chunk(c, readChunks(h));
+    return rts::delay([h = std::move(h), kept = Value()]() mutable -> Value {
+        if (!kept)
+            VUX::Internal::Exception::masked(rts::MaskingState::MaskedInterruptible, [&](rts::MaskingState) {
+                Value c = BS::hGetNow(h, static_cast<int64_t>(kReadChunk), true);
+                if (BS::null(c)) {
+                    VUX::Internal::IO::runIO(VUX::Internal::Handle::hClose(h));
+                    kept = Empty();
+                } else {
+                    kept = chunk(c, readChunks(h));
+                }
+            });
+        return kept;
     });
 }
 }  // namespace

@@ -46,8 +46,10 @@ inline constexpr size_t kPackChunk = 4096;
 
 // Handles (IO actions). `hGetContents h`: the rest of the input as a lazy byte string whose chunks
 // (of at most kReadChunk bytes) are read as they are demanded; the handle is closed when the end
-// of input is reached, and a read error is raised where the chunk is demanded. `hGet h n`: up to
-// n bytes in one chunk. `hPut h lbs`: writes the chunks in order, each evaluated as it comes.
+// of input is reached, and a read error is raised where the chunk is demanded. An asynchronous
+// exception in a thread demanding the string (killThread) loses nothing: a chunk already read is
+// kept, so the next thread to demand it gets every byte, in order, once. `hGet h n`: up to n bytes
+// in one chunk. `hPut h lbs`: writes the chunks in order, each evaluated as it comes.
 inline constexpr size_t kReadChunk = 32 * 1024;
 Value hGetContents(Value h);
 Value hGet(Value h, Value n);
