@@ -9,9 +9,11 @@
 
 #include "System/File/OsPath.h"
 #include "System/OsString.h"
+#include "System/Semaphore.h"
 #include "Testing.h"
 #include "Trace/Cover/Tix.h"
 #include "VUX/Boot/TH/Ppr.h"
+#include "VUX/Compact.h"
 #include "VUX/Internal/Exception.h"
 #include "VUX/Internal/HandleTypes.h"
 #include "VUX/Internal/IO.h"
@@ -35,6 +37,7 @@ namespace TH = VUX::Internal::TH::Syntax;
 namespace Ppr = VUX::Boot::TH::Ppr;
 namespace ArchOS = VUX::Platform::ArchOS;
 namespace File = System::File::OsPath;
+namespace Semaphore = System::Semaphore;
 
 struct Misuse {
     const char* name;
@@ -99,6 +102,25 @@ TEST(Misuse, EachMistakeRaisesAnExceptionNamingWhatWasExpected) {
          "expected a value of type OS"},
         {"a String where a Tix is expected",
          [&] { IO::runIO(Trace::Cover::Tix::writeTix(str(file.path + ".tix"), str("t"))); }, "expected "},
+        // The handles on semaphores and regions: their runtime object is checked in every build.
+        {"a list where a semaphore is expected",
+         [] {
+             IO::runIO(Semaphore::waitOnSemaphore(vux::testing::ints({1, 2})));
+         },
+         "expected a semaphore"},
+        {"a String where a semaphore is expected", [] { IO::runIO(Semaphore::waitOnSemaphore(str("name"))); },
+         "expected a semaphore"},
+        {"a pair where a semaphore is expected",
+         [] {
+             IO::runIO(
+                 Semaphore::releaseSemaphore(VUX::Tuple::Tuple2(str("a"), str("b")), VUX::Types::I_hash(1)));
+         },
+         "expected a semaphore"},
+        {"a triple where a compact region's handle is expected",
+         [] {
+             IO::runIO(VUX::Compact::inCompact(VUX::Tuple::Tuple3(str("a"), str("b"), str("c")), str("a")));
+         },
+         "expected a compact region"},
     };
     for (const Misuse& m : cases) {
         SCOPED_TRACE(m.name);

@@ -155,9 +155,9 @@ void destroy_region(Object* o) { release_region(reinterpret_cast<RegionObject*>(
 constexpr OpaqueInfo region_info{&destroy_region, sizeof(RegionObject), "Compact#"};
 
 RegionState& state_of(const Value& region) {
-    RTS_ASSERT(region && region->kind == Kind::Opaque &&
-                   reinterpret_cast<OpaqueObject*>(region.get())->info == &region_info,
-               "not a compact region");
+    if (RTS_UNLIKELY(!region || region->kind != Kind::Opaque ||
+                     reinterpret_cast<OpaqueObject*>(region.get())->info != &region_info))
+        unexpected(region.get(), "a compact region");
     return *reinterpret_cast<RegionObject*>(region.get())->state;
 }
 
@@ -805,10 +805,11 @@ Object* finish_import(Import& imp, uint64_t root) {
 }
 
 // The import whose first block is `first`, no longer among the imports being filled: the caller
-// owns it now.
-std::unique_ptr<Import> take_import(void* first) {
+// owns it now. `operation` names the caller in the error of a block that starts no import.
+std::unique_ptr<Import> take_import(void* first, const char* operation) {
     Import* imp = chunk_of_block(first)->import;
-    RTS_ASSERT(imp != nullptr && imp->blocks.front().chunk == chunk_of_block(first), "not a new block");
+    if (imp == nullptr || imp->blocks.front().chunk != chunk_of_block(first))
+        raise_error(std::string(operation) + ": expected the first block of an import");
     std::lock_guard g(imports_lock);
     imports().erase(imp);
     return std::unique_ptr<Import>(imp);
@@ -875,7 +876,7 @@ std::pair<void*, uint64_t> compactGetNextBlock_hash(const Value& region, void* b
     RegionState& r = state_of(region);
     std::lock_guard g(r.lock);
     Chunk* c = chunk_of_block(block);
-    RTS_ASSERT(c->region == &r, "compactGetNextBlock#: not a block of this region");
+    if (c->region != &r) raise_error("compactGetNextBlock#: expected a block of this region");
     return exported(c->next);
 }
 
@@ -890,8 +891,8 @@ void* compactAllocateBlock_hash(uint64_t size, void* previous) {
         imp = fresh.release();
     } else {
         imp = chunk_of_block(previous)->import;
-        RTS_ASSERT(imp != nullptr && imp->blocks.back().chunk == chunk_of_block(previous),
-                   "compactAllocateBlock#: not the last new block");
+        if (imp == nullptr || imp->blocks.back().chunk != chunk_of_block(previous))
+            raise_error("compactAllocateBlock#: expected the last new block of an import");
         check_block(*imp, imp->blocks.size() - 1);
         c = new_chunk(size);
     }
@@ -902,7 +903,7 @@ void* compactAllocateBlock_hash(uint64_t size, void* previous) {
 }
 
 std::pair<Value, Object*> compactFixupPointers_hash(void* first, uint64_t root) {
-    std::unique_ptr<Import> imp = take_import(first);
+    std::unique_ptr<Import> imp = take_import(first, "compactFixupPointers#");
     check_block(*imp, imp->blocks.size() - 1);
     Object* new_root = imp->damaged ? nullptr : finish_import(*imp, root);
     if (new_root == nullptr) {
@@ -917,6 +918,8 @@ std::pair<Value, Object*> compactFixupPointers_hash(void* first, uint64_t root) 
     return {region_value(s.release()), new_root};
 }
 
-void compact_abandon_import(void* first) { free_import_blocks(*take_import(first)); }
+void compact_abandon_import(void* first) {
+    free_import_blocks(*take_import(first, "compact_abandon_import"));
+}
 
 }  // namespace vux::rts

@@ -279,6 +279,28 @@ TEST(Compact, RefusesFunctionsMutableObjectsWeakReferencesAndThreads) {
     expect_still_usable(region, list(10));
 }
 
+// The block walk and the import take block addresses back from their caller: one that is not a
+// block of that region, or the last new block of an import, raises rather than being followed.
+TEST(Compact, BlocksOfAnotherRegionOrImportAreRefused) {
+    Value a = rts::compactNew_hash(4096);
+    Value b = rts::compactNew_hash(4096);
+    void* ofA = rts::compactGetFirstBlock_hash(a).first;
+    void* fresh = rts::compactAllocateBlock_hash(4096, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> refused = {
+        {"the next block of another region's", [&] { rts::compactGetNextBlock_hash(b, ofA); }},
+        {"the next block of an import's", [&] { rts::compactGetNextBlock_hash(a, fresh); }},
+        {"an import's block after a region's", [&] { rts::compactAllocateBlock_hash(4096, ofA); }},
+        {"the fix-up of a region's block", [&] { rts::compactFixupPointers_hash(ofA, 0); }},
+    };
+    for (const auto& [what, body] : refused) {
+        const std::string text = raised_by(body).what();
+        EXPECT_NE(text.find("expected "), std::string::npos) << what << ": " << text;
+    }
+    rts::compact_abandon_import(fresh);
+    expect_still_usable(a, list(10));
+    expect_still_usable(b, tree(4));
+}
+
 TEST(Compact, ExceptionWhileEvaluatingLeavesTheRegionUsable) {
     Value region = rts::compactNew_hash(4096);
     Value failing =

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RuntimeTest.h"
+#include "rts/Compact.h"
 #include "rts/rts.h"
 
 using namespace vux;
@@ -61,6 +62,15 @@ TEST(Misuse, EachCheckNamesTheExpectedAndTheFoundValue) {
         {"forcing an empty reference", [] { (void)rts::force(Value()); }, "expected a value",
          "an empty reference"},
         {"the arity of a constructor", [&] { (void)rts::arity_of(pair); }, "expected a function", "tag 1"},
+        {"whether a value lies in an empty reference's region",
+         [&] { (void)rts::compactContains_hash(Value(), number); }, "expected a compact region",
+         "an empty reference"},
+        {"the size of a pair's region", [&] { (void)rts::compactSize_hash(pair); },
+         "expected a compact region", "a constructor with tag 1"},
+        {"a copy into a function's region", [&] { (void)rts::compactAdd_hash(f, number); },
+         "expected a compact region", "a function of 2 arguments"},
+        {"the blocks of a byte array's region", [&] { (void)rts::compactGetFirstBlock_hash(bytes); },
+         "expected a compact region", "a mutable byte array"},
     };
     for (const Misuse& m : cases) {
         SCOPED_TRACE(m.name);

@@ -33,7 +33,7 @@ constexpr rts::OpaqueInfo semaphore_info{&destroySemaphore, sizeof(SemaphoreObje
 
 SemaphoreObject* object(const Value& sem) {
     const Value& v = rts::force(sem);
-    RTS_ASSERT(isSemaphore(v), "not a Semaphore");
+    if (RTS_UNLIKELY(!isSemaphore(v))) rts::unexpected(v.get(), "a semaphore");
     return reinterpret_cast<SemaphoreObject*>(v.get());
 }
 

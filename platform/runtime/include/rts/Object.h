@@ -45,18 +45,9 @@
 #define RTS_INLINE inline __attribute__((always_inline))
 #define RTS_COLD __attribute__((cold, noinline))
 
-// Checked accessors: sanitizer and debug builds verify kinds and field indices where they are
-// used, so a wrong constructor or index fails at the mistake rather than somewhere later.
-#if defined(RTS_SANITIZED) || !defined(NDEBUG)
-#define RTS_CHECKS 1
-#define RTS_ASSERT(cond, what) (RTS_LIKELY(cond) ? void(0) : ::vux::rts::assert_failed(what, __FILE__, __LINE__))
-#else
-#define RTS_CHECKS 0
-#define RTS_ASSERT(cond, what) void(0)
-#endif
-
 namespace vux::rts {
 
+// A broken invariant of the runtime's own making, not a caller's value: reported, then abort.
 [[noreturn]] void assert_failed(const char* what, const char* file, int line);
 
 struct Object;
