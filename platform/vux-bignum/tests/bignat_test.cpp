@@ -94,6 +94,27 @@ TEST(BigNat, WordOperations) {
     EXPECT_EQ(bigNatCompareWord_hash(bigNatOne(), 2)->tag, 0);
 }
 
+// The caller of the unchecked subtraction promises b <= a; a broken promise raises rather than
+// reading past a's limbs.
+TEST(BigNat, UnsafeSubtractionOfAGreaterMagnitudeRaisesUnderflow) {
+    const std::pair<Value, Value> greater[] = {
+        {bigNatFromWord_hash(3), bigNatFromWord_hash(5)},
+        {bigNatZero(), bigNatOne()},
+        {bigNatOne(), bigNatBit_hash(64)},                         // more limbs
+        {bigNatFromWord2_hash(1, 1), bigNatFromWord2_hash(1, 2)},  // the top limbs equal
+    };
+    for (const auto& [a, b] : greater) {
+        try {
+            (void)bigNatSubUnsafe(a, b);
+            ADD_FAILURE() << "no exception";
+        } catch (const rts::Exception& e) {
+            EXPECT_EQ(e.kind(), rts::RtsError::Underflow);
+        }
+        EXPECT_EQ(bigNatToWord_hash(bigNatSubUnsafe(b, a)), bigNatToWord_hash(*bigNatSub(b, a)));
+    }
+    EXPECT_EQ(bigNatSize_hash(bigNatSubUnsafe(bigNatBit_hash(64), bigNatBit_hash(64))), 0u);
+}
+
 TEST(BigNat, ByteOrderRoundTrip) {
     Value a = bigNatFromWord2_hash(0x0102, 0x030405060708090aULL);
     Value buf = rts::new_byte_array(32);

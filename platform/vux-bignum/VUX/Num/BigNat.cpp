@@ -122,7 +122,8 @@ std::optional<Value> bigNatSubWord_hash(const Value& a, uint64_t w) {
 
 Value bigNatSubUnsafe(const Value& a, const Value& b) {
     Limbs x = view(a), y = view(b);
-    assert(cmp(x, y) >= 0);
+    // Checked all the same: a greater b would be subtracted past the end of a's limbs.
+    if (RTS_UNLIKELY(cmp(x, y) < 0)) Primitives::raiseUnderflow();
     return build(x.n, [&](Limb* r) { return sub(r, x, y); });
 }
 

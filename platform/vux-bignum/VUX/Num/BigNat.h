@@ -52,7 +52,7 @@ Value bigNatSqr(const Value& a);
 // a - b, or nothing when b > a.
 std::optional<Value> bigNatSub(const Value& a, const Value& b);
 std::optional<Value> bigNatSubWord_hash(const Value& a, uint64_t w);
-// a - b where the caller knows b <= a.
+// a - b where the caller knows b <= a; a greater b raises "arithmetic underflow".
 Value bigNatSubUnsafe(const Value& a, const Value& b);
 // Truncated division; a zero divisor raises "divide by zero".
 std::pair<Value, Value> bigNatQuotRem_hash(const Value& a, const Value& b);
