@@ -11,6 +11,7 @@
 #include "System/OsString.h"
 #include "System/Semaphore.h"
 #include "Testing.h"
+#include "Text/PrettyPrint/DrovaneClass.h"
 #include "Trace/Cover/Tix.h"
 #include "VUX/Boot/TH/Ppr.h"
 #include "VUX/Compact.h"
@@ -23,6 +24,7 @@
 #include "VUX/Platform/ArchOS.h"
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
+#include "rts/MVar.h"
 
 using namespace vux;
 
@@ -38,6 +40,7 @@ namespace Ppr = VUX::Boot::TH::Ppr;
 namespace ArchOS = VUX::Platform::ArchOS;
 namespace File = System::File::OsPath;
 namespace Semaphore = System::Semaphore;
+namespace Pretty = Text::PrettyPrint::DrovaneClass;
 
 struct Misuse {
     const char* name;
@@ -64,6 +67,13 @@ TEST(Misuse, EachMistakeRaisesAnExceptionNamingWhatWasExpected) {
     const Value body = TH::NormalB(x);
     const Value pattern = TH::VarP(TH::mkName("x"));
     const Value declaration = TH::SigD(TH::mkName("f"), TH::ConT(TH::mkName("T")));
+    const Value function = rts::fun<1>([](const Value& v) { return v; });
+    const Value mailbox = rts::newMVar_hash();
+    const Value bytes = [] {
+        Value b = rts::new_byte_array(3);
+        rts::freeze_byte_array(b);
+        return b;
+    }();
     const Misuse cases[] = {
         {"a match with its pattern and body swapped, printed",
          [&] { printed(Ppr::inst_Ppr_Match(), TH::Match(body, pattern, TH::list({}))); }, "expected "},
@@ -102,6 +112,20 @@ TEST(Misuse, EachMistakeRaisesAnExceptionNamingWhatWasExpected) {
          "expected a value of type OS"},
         {"a String where a Tix is expected",
          [&] { IO::runIO(Trace::Cover::Tix::writeTix(str(file.path + ".tix"), str("t"))); }, "expected "},
+        // A list walk takes [] and (:) cells only: any other value is not read as the end.
+        {"the length of a function", [&] { List::length(function); }, "expected a list"},
+        {"the reverse of a mailbox", [&] { List::reverse(mailbox); }, "expected a list"},
+        {"a prefix of a byte array", [&] { List::take(2, bytes); }, "expected a list"},
+        {"a boxed Int compared with the empty String", [] { List::eqString(VUX::Types::I_hash(0), str("")); },
+         "expected a list"},
+        {"the empty String compared with a function", [&] { List::eqString(str(""), function); },
+         "expected a list"},
+        {"a mapped function", [&] { List::map(function, function); }, "expected a list"},
+        {"a function printed as a list in brackets",
+         [&] {
+             to_string(Pretty::prettyShow(Pretty::inst_Pretty_List(Pretty::inst_Pretty_Int()), function));
+         },
+         "expected a list"},
         // The handles on semaphores and regions: their runtime object is checked in every build.
         {"a list where a semaphore is expected",
          [] {

@@ -43,7 +43,7 @@ Value pack(const Value& word8s) {
     std::string bytes;
     Value cur = word8s;
     for (;;) {
-        const Value& cell = rts::force(cur);
+        const Value& cell = VUX::Types::forceList(cur);
         if (cell->tag == VUX::Types::Nil_tag) break;
         bytes.push_back(static_cast<char>(word8Of(rts::force(rts::field(cell, 0)))));
         Value next = rts::field(cell, 1);
@@ -95,7 +95,7 @@ std::string joinedBytes(const Value& list, std::string_view (*viewOf)(const Valu
     std::string bytes;
     Value cur = list;
     for (;;) {
-        const Value& cell = rts::force(cur);
+        const Value& cell = VUX::Types::forceList(cur);
         if (cell->tag == VUX::Types::Nil_tag) return bytes;
         bytes.append(viewOf(rts::field(cell, 0)));
         Value next = rts::field(cell, 1);

@@ -222,7 +222,7 @@ Value fromList(const Value& dOrd, const Value& xs) {
     Comparer cmp(dOrd);
     Value t = empty();
     for (Value cur = xs;;) {
-        const Value& cell = rts::force(cur);
+        const Value& cell = VUX::Types::forceList(cur);
         if (cell->tag == VUX::Types::Nil_tag) return t;
         const Value& p = rts::force(rts::field(cell, 0));
         Value k = rts::force(rts::field(p, 0));

@@ -24,7 +24,7 @@ Value flattenOnto(const Value& t, Value rest) {
 }
 Value flattenForest(const Value& forest, Value rest) {
     rts::stack_check();
-    const Value& cell = rts::force(forest);
+    const Value& cell = VUX::Types::forceList(forest);
     if (cell->tag == Nil_tag) return rest;
     Value later =
         rts::delay([f = rts::field(cell, 1), rest = std::move(rest)]() { return flattenForest(f, rest); });
@@ -38,8 +38,8 @@ bool treeEq(const Value& dEq, const Value& a, const Value& b) {
     if (!VUX::Classes::test(VUX::Classes::op_eq_eq(dEq), rts::field(x, 0), rts::field(y, 0))) return false;
     Value xs = rts::field(x, 1), ys = rts::field(y, 1);
     for (;;) {
-        const Value& cx = rts::force(xs);
-        const Value& cy = rts::force(ys);
+        const Value& cx = VUX::Types::forceList(xs);
+        const Value& cy = VUX::Types::forceList(ys);
         if (cx->tag == Nil_tag || cy->tag == Nil_tag) return cx->tag == cy->tag;
         if (!treeEq(dEq, rts::field(cx, 0), rts::field(cy, 0))) return false;
         Value nx = rts::field(cx, 1), ny = rts::field(cy, 1);

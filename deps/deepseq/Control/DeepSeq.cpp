@@ -33,7 +33,7 @@ Value inst_NFData_List(Value dElem) {
     return rts::fun<1>([dElem](const Value& xs) -> Value {
         Value cur = xs;
         for (;;) {
-            const Value& c = rts::force(cur);
+            const Value& c = VUX::Types::forceList(cur);
             if (c->tag == Nil_tag) return VUX::Tuple::Unit();
             rts::force(rts::apply(dElem, rts::field(c, 0)));
             Value next = rts::field(c, 1);

@@ -93,7 +93,7 @@ std::u32string codePoints(const Value& chars) {
     std::u32string out;
     Value cur = chars;
     for (;;) {
-        const Value& cell = rts::force(cur);
+        const Value& cell = VUX::Types::forceList(cur);
         if (cell->tag == VUX::Types::Nil_tag) return out;
         out.push_back(VUX::Types::charOf(rts::force(rts::field(cell, 0))));
         Value next = rts::field(cell, 1);

@@ -32,8 +32,8 @@ RTS_INLINE bool list_equal(const Value& xs, const Value& ys, ElemEq&& eq) {
     const Value* a = &xs;
     const Value* b = &ys;
     for (;;) {
-        const Value& ca = rts::force(*a);
-        const Value& cb = rts::force(*b);
+        const Value& ca = Types::forceList(*a);
+        const Value& cb = Types::forceList(*b);
         if (ca->tag == Nil_tag) return cb->tag == Nil_tag;
         if (cb->tag == Nil_tag) return false;
         if (!eq(rts::field(ca, 0), rts::field(cb, 0))) return false;
@@ -48,8 +48,8 @@ RTS_INLINE uint8_t list_compare(const Value& xs, const Value& ys, ElemCompare&& 
     const Value* a = &xs;
     const Value* b = &ys;
     for (;;) {
-        const Value& ca = rts::force(*a);
-        const Value& cb = rts::force(*b);
+        const Value& ca = Types::forceList(*a);
+        const Value& cb = Types::forceList(*b);
         if (ca->tag == Nil_tag) return cb->tag == Nil_tag ? EQ_tag : LT_tag;
         if (cb->tag == Nil_tag) return GT_tag;
         uint8_t r = cmp(rts::field(ca, 0), rts::field(cb, 0));

@@ -19,8 +19,8 @@ using Types::Cons_tag;
 // no element. The list is held by the caller, so the walk borrows each cell.
 size_t bytes_needed(const Value& chars) {
     size_t count = 1;
-    for (const Value* cell = &rts::force(chars); (*cell)->tag == Cons_tag;
-         cell = &rts::force(rts::field(*cell, 1)))
+    for (const Value* cell = &Types::forceList(chars); (*cell)->tag == Cons_tag;
+         cell = &Types::forceList(rts::field(*cell, 1)))
         ++count;
     return count;
 }
@@ -29,8 +29,8 @@ size_t bytes_needed(const Value& chars) {
 Value encode(const Value& chars) {
     Value buffer = rts::new_byte_array(bytes_needed(chars));
     uint8_t* out = rts::bytes_data(buffer);
-    for (const Value* cell = &rts::force(chars); (*cell)->tag == Cons_tag;
-         cell = &rts::force(rts::field(*cell, 1)))
+    for (const Value* cell = &Types::forceList(chars); (*cell)->tag == Cons_tag;
+         cell = &Types::forceList(rts::field(*cell, 1)))
         *out++ = static_cast<uint8_t>(Types::charOf(rts::force(rts::field(*cell, 0))));
     *out = 0;
     return buffer;

@@ -19,6 +19,8 @@ constinit const rts::StaticNullary GT_closure{GT_tag};
 constinit rts::Object* const Ordering_closure_tbl[3] = {LT_closure.object(), EQ_closure.object(), GT_closure.object()};
 
 constinit const rts::StaticNullary Nil_closure{Nil_tag};
+
+void notAList(const Value& found) { rts::unexpected(found.get(), "a list"); }
 constinit const rts::StaticFun Cons_fun{rts::static_fun_info<&Cons>};
 
 // Small enumerations

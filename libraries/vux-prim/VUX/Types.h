@@ -66,6 +66,24 @@ inline Value Cons(Value head, Value tail) { return rts::con(Cons_tag, std::move(
 // (:) as a function value of two arguments, for passing the constructor where a function is expected.
 extern const rts::StaticFun Cons_fun;
 
+// Reading lists: every walk takes [] and (:) cells only, through these. Any other value where a
+// list is expected (a number, a function, a document...) raises "expected a list" instead of
+// being read as the end of the list.
+[[noreturn]] RTS_COLD void notAList(const Value& found);
+// Whether a value in weak head normal form is a list cell: [] (no fields) or (:) with its head
+// and tail. A (:) cell, the common case, costs one compare.
+RTS_INLINE bool isListCell(const Value& c) {
+    const uint32_t shape = rts::shape_of(c.get());
+    return shape == rts::con_shape(Cons_tag, 2, 0) || shape == rts::con_shape(Nil_tag, 0, 0);
+}
+// The cell of a list forced to weak head normal form; anything else raises.
+RTS_INLINE const Value& forceList(const Value& xs) {
+    const Value& c = rts::force(xs);
+    if (RTS_UNLIKELY(!isListCell(c))) notAList(c);
+    return c;
+}
+const Value& forceList(Value&& xs) = delete;  // the cell would outlive a temporary
+
 // Boxed scalars, one unboxed word each.
 inline constexpr uint8_t C_hash_tag = 0;
 inline constexpr uint8_t I_hash_tag = 0;

@@ -170,7 +170,7 @@ Text codePoints(const Value& chars) {
     Text out;
     Value cur = chars;
     for (;;) {
-        const Value& cell = force(cur);
+        const Value& cell = VUX::Types::forceList(cur);
         if (cell->tag == Nil_tag) return out;
         out += static_cast<char32_t>(charOf(force(rts::field(cell, 0))));
         Value next = rts::field(cell, 1);

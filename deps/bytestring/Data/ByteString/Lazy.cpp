@@ -64,7 +64,7 @@ Value fromChunks(Value strictList) {
     return rts::delay([strictList = std::move(strictList)]() -> Value {
         Value cur = strictList;
         for (;;) {  // skips empty chunks in a loop
-            const Value& cell = rts::force(cur);
+            const Value& cell = VUX::Types::forceList(cur);
             if (cell->tag == Nil_tag) return Empty();
             if (!BS::null(rts::field(cell, 0)))
                 return chunk(rts::field(cell, 0), fromChunks(rts::field(cell, 1)));
@@ -87,7 +87,7 @@ Value pack(Value word8s) {
         std::string bytes;
         Value cur = word8s;
         while (bytes.size() < kPackChunk) {
-            const Value& cell = rts::force(cur);
+            const Value& cell = VUX::Types::forceList(cur);
             if (cell->tag == Nil_tag) return fromBytes(bytes);
             bytes.push_back(static_cast<char>(BS::word8Of(rts::force(rts::field(cell, 0)))));
             Value next = rts::field(cell, 1);
@@ -143,7 +143,7 @@ Value concat(Value lbss) {
     return rts::delay([lbss = std::move(lbss)]() -> Value {
         Value cur = lbss;
         for (;;) {  // empty elements are skipped in a loop, so a long run of them costs no stack
-            const Value& cell = rts::force(cur);
+            const Value& cell = VUX::Types::forceList(cur);
             if (cell->tag == Nil_tag) return Empty();
             if (!null(rts::field(cell, 0))) return append(rts::field(cell, 0), concat(rts::field(cell, 1)));
             Value next = rts::field(cell, 1);

@@ -68,7 +68,7 @@ class Cursor {
     explicit Cursor(Value text) : text_(std::move(text)) {}
     // The next character's code point, or -1 at the end.
     int64_t peek() const {
-        const Value& cell = rts::force(text_);
+        const Value& cell = VUX::Types::forceList(text_);
         if (cell->tag == VUX::Types::Nil_tag) return -1;
         return VUX::Types::charOf(rts::force(rts::field(cell, 0)));
     }

@@ -339,16 +339,16 @@ bool equalBy(const Value& dEq, const Value& x, const Value& y) {
 }
 
 bool equalEntries(const Value& xs, const Value& ys) {
-    Value a = rts::force(xs);
-    Value b = rts::force(ys);
+    Value a = VUX::Types::forceList(xs);
+    Value b = VUX::Types::forceList(ys);
     while (a->tag == VUX::Types::Cons_tag && b->tag == VUX::Types::Cons_tag) {
         const Value& x = rts::force(rts::field(a, 0));
         const Value& y = rts::force(rts::field(b, 0));
         if (!equalBy(Util::inst_Eq_CoverPos(), rts::field(x, 0), rts::field(y, 0)) ||
             !equalBy(inst_Eq_BoxLabel(), rts::field(x, 1), rts::field(y, 1)))
             return false;
-        Value nextA = rts::force(rts::field(a, 1));
-        Value nextB = rts::force(rts::field(b, 1));
+        Value nextA = VUX::Types::forceList(rts::field(a, 1));
+        Value nextB = VUX::Types::forceList(rts::field(b, 1));
         a = std::move(nextA);
         b = std::move(nextB);
     }

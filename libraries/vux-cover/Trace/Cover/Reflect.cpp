@@ -59,10 +59,10 @@ std::vector<uint64_t> matchingCounts(const ModuleInfo& info, const Value& tixMod
     std::vector<uint64_t> counts;
     if (!ok) return counts;
     // At most one count more than the ticks is looked at.
-    Value l = rts::force(rts::field(m, 3));
+    Value l = VUX::Types::forceList(rts::field(m, 3));
     while (l->tag == VUX::Types::Cons_tag && counts.size() <= info.tickCount) {
         counts.push_back(VUX::Num::Integer::integerToWord_hash(rts::force(rts::field(l, 0))));
-        Value next = rts::force(rts::field(l, 1));
+        Value next = VUX::Types::forceList(rts::field(l, 1));
         l = std::move(next);
     }
     ok = counts.size() == info.tickCount;

@@ -101,7 +101,7 @@ namespace {
 Value sconcatWith(const Value& op, const Value& ne) {
     const Value& n = force(ne);
     Value a = rts::field(n, 0);
-    const Value& rest = force(rts::field(n, 1));
+    const Value& rest = VUX::Types::forceList(rts::field(n, 1));
     if (rest->tag == Nil_tag) return a;
     Value tail = rts::delay([op, r = rest]() {
         return sconcatWith(op, op_colon_bar(rts::field(r, 0), rts::field(r, 1)));

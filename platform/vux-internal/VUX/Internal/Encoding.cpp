@@ -278,7 +278,7 @@ Value decodeString(Codec codec, std::string_view bytes) {
 bool encodeString(Codec codec, const Value& chars, std::string& out) {
     Value cur = chars;
     for (;;) {
-        const Value& cell = rts::force(cur);
+        const Value& cell = VUX::Types::forceList(cur);
         if (cell->tag == Nil_tag) return true;
         uint8_t buf[4];
         size_t k = encodeChar(codec, charOf(rts::force(rts::field(cell, 0))), buf);

@@ -805,7 +805,7 @@ void putText(const Value& handle, Value str, const char* loc) {
     Value cur = std::move(str);
     try {
         for (;;) {
-            const Value& cell = force(cur);
+            const Value& cell = VUX::Types::forceList(cur);
             if (cell->tag == Nil_tag) break;
             uint32_t c = charOf(force(rts::field(cell, 0)));
             if (c < 0x80 && w.codec != Codec::Char8) {

@@ -41,8 +41,6 @@ Value prependBytes(std::string_view s, Value tail) {
     return acc;
 }
 
-void notAList(const Value& found) { rts::unexpected(found.get(), "a list"); }
-
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
@@ -355,7 +353,7 @@ std::vector<Value> toValues(Value list) {
 // Lazy functions
 
 Value map(Value f, Value xs) {
-    const Value& c = force(xs);
+    const Value& c = forceList(xs);
     if (c->tag == Nil_tag) return Nil();
     Value y = rts::delay([f, x = hd(c)]() { return rts::apply(f, x); });
     Value rest = rts::delay([f, t = tl(c)]() { return map(f, t); });
@@ -379,7 +377,7 @@ Value op_plus_plus(Value xs, Value ys) {
 }
 
 Value foldr(Value k, Value z, Value xs) {
-    const Value& c = force(xs);
+    const Value& c = forceList(xs);
     if (c->tag == Nil_tag) return z;
     Value rest = rts::delay([k, z, t = tl(c)]() { return foldr(k, z, t); });
     return rts::apply(k, hd(c), rest);
@@ -389,9 +387,9 @@ Value concat(Value xss) {
     // Skips empty members in a loop, so a long run of empty lists costs no stack.
     Value cur = std::move(xss);
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return Nil();
-        const Value& first = force(hd(c));
+        const Value& first = forceList(hd(c));
         if (first->tag == Cons_tag) {
             Value rest = rts::delay([t = tl(c)]() { return concat(t); });
             return op_plus_plus(first, std::move(rest));
@@ -422,7 +420,7 @@ Value iterate(Value f, Value x) {
 
 Value take(int64_t n, Value xs) {
     if (n <= 0) return Nil();
-    const Value& c = force(xs);
+    const Value& c = forceList(xs);
     if (c->tag == Nil_tag) return Nil();
     Value rest = rts::delay([n, t = tl(c)]() { return take(n - 1, t); });
     return Cons(hd(c), std::move(rest));
@@ -431,7 +429,7 @@ Value take(int64_t n, Value xs) {
 Value filter(Value p, Value xs) {
     Value cur = std::move(xs);
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return Nil();
         if (isTrue(force(rts::apply(p, hd(c))))) {
             Value rest = rts::delay([p, t = tl(c)]() { return filter(p, t); });
@@ -443,9 +441,9 @@ Value filter(Value p, Value xs) {
 }
 
 Value zipWith(Value f, Value xs, Value ys) {
-    const Value& a = force(xs);
+    const Value& a = forceList(xs);
     if (a->tag == Nil_tag) return Nil();
-    const Value& b = force(ys);
+    const Value& b = forceList(ys);
     if (b->tag == Nil_tag) return Nil();
     Value y = rts::delay([f, x = hd(a), z = hd(b)]() { return rts::apply(f, x, z); });
     Value rest = rts::delay([f, s = tl(a), t = tl(b)]() { return zipWith(f, s, t); });
@@ -453,9 +451,9 @@ Value zipWith(Value f, Value xs, Value ys) {
 }
 
 Value zip(Value xs, Value ys) {
-    const Value& a = force(xs);
+    const Value& a = forceList(xs);
     if (a->tag == Nil_tag) return Nil();
-    const Value& b = force(ys);
+    const Value& b = forceList(ys);
     if (b->tag == Nil_tag) return Nil();
     Value rest = rts::delay([s = tl(a), t = tl(b)]() { return zip(s, t); });
     return Cons(VUX::Tuple::Tuple2(hd(a), hd(b)), std::move(rest));
@@ -468,7 +466,7 @@ bool isNewline(const Value& ch) { return charOf(ch) == '\n'; }
 // characters after the first that are already evaluated are copied at once, up to kChunk of
 // them; a computation is suspended only where one would have to be forced.
 Value lineOf(Value s) {
-    const Value& first = force(s);
+    const Value& first = forceList(s);
     if (first->tag == Nil_tag || isNewline(force(hd(first)))) return Nil();
     ListBuilder line;
     line.push(hd(first));
@@ -476,7 +474,7 @@ Value lineOf(Value s) {
     for (int copied = 1; copied < kChunk; ++copied) {
         const Value& next = tl(*last);
         if (!rts::is_evaluated(next)) break;
-        const Value& c = force(next);
+        const Value& c = forceList(next);
         if (c->tag == Nil_tag) return line.finish(Nil());
         if (!rts::is_evaluated(hd(c))) break;
         if (isNewline(force(hd(c)))) return line.finish(Nil());
@@ -489,7 +487,7 @@ Value lineOf(Value s) {
 // s keeps alive.
 Value afterLine(const Value& s) {
     for (const Value* cur = &s;;) {
-        const Value& c = force(*cur);
+        const Value& c = forceList(*cur);
         if (c->tag == Nil_tag) return Value();
         if (isNewline(force(hd(c)))) return tl(c);
         cur = &tl(c);
@@ -501,8 +499,8 @@ Value afterLine(const Value& s) {
 // lives to the end of its full expression, then holds nothing, and the lines already consumed
 // can be freed.
 Value lines(Value s) {
-    Value c = force(std::move(s));
-    s = Value();  // forcing a computation leaves it here
+    Value c = forceList(s);
+    s = Value();  // a computation is let go here, its value held by c alone
     if (c->tag == Nil_tag) return Nil();
     Value line = rts::delay([c]() { return lineOf(c); });
     Value rest = rts::delay([c = std::move(c)]() -> Value {
@@ -514,17 +512,17 @@ Value lines(Value s) {
 }
 
 Value unlines(Value ls) {
-    const Value& c = force(ls);
+    const Value& c = forceList(ls);
     if (c->tag == Nil_tag) return Nil();
     Value rest = rts::delay([t = tl(c)]() { return Cons(boxChar('\n'), unlines(t)); });
     return op_plus_plus(hd(c), std::move(rest));
 }
 
 Value intercalate(Value sep, Value xss) {
-    const Value& c = force(xss);
+    const Value& c = forceList(xss);
     if (c->tag == Nil_tag) return Nil();
     Value rest = rts::delay([sep, t = tl(c)]() -> Value {
-        const Value& r = force(t);
+        const Value& r = forceList(t);
         if (r->tag == Nil_tag) return Nil();
         return op_plus_plus(sep, intercalate(sep, t));
     });
@@ -537,7 +535,7 @@ Value intercalate(Value sep, Value xss) {
 Value drop(int64_t n, Value xs) {
     Value cur = std::move(xs);
     for (; n > 0; --n) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return Nil();
         Value next = tl(c);
         cur = std::move(next);
@@ -548,7 +546,7 @@ Value drop(int64_t n, Value xs) {
 int64_t length(const Value& xs) {
     int64_t n = 0;
     // The walk borrows the cells, which xs keeps alive.
-    for (const Value* cur = &force(xs); (*cur)->tag == Cons_tag; ++n) cur = &force(tl(*cur));
+    for (const Value* cur = &forceList(xs); (*cur)->tag == Cons_tag; ++n) cur = &forceList(tl(*cur));
     return n;
 }
 
@@ -556,7 +554,7 @@ Value reverse(const Value& xs) {
     Value acc = Nil();
     Value cur = xs;
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return acc;
         acc = Cons(hd(c), std::move(acc));
         Value next = tl(c);
@@ -564,7 +562,7 @@ Value reverse(const Value& xs) {
     }
 }
 
-bool null(const Value& xs) { return force(xs)->tag == Nil_tag; }
+bool null(const Value& xs) { return forceList(xs)->tag == Nil_tag; }
 
 namespace {
 RTS_CONSTANT(lastErrorSite) {
@@ -578,13 +576,13 @@ void lastError(const Value& callStack) {
 }
 
 Value last(const Value& xs, const Value& callStack) {
-    const Value& c0 = force(xs);
+    const Value& c0 = forceList(xs);
     if (c0->tag == Nil_tag)
         lastError(Stack::pushCallStack(fromBytes("lastError"), lastErrorSite.get(), callStack));
     Value cur = c0;
     for (;;) {
-        Value next = tl(force(cur));
-        if (force(next)->tag == Nil_tag) return hd(force(cur));
+        Value next = tl(force(cur));  // a cell, checked as `next` the step before
+        if (forceList(next)->tag == Nil_tag) return hd(force(cur));
         cur = std::move(next);
     }
 }
@@ -592,8 +590,8 @@ Value last(const Value& xs, const Value& callStack) {
 bool eqString(const Value& a, const Value& b) {
     Value x = a, y = b;
     for (;;) {
-        const Value& c = force(x);
-        const Value& d = force(y);
+        const Value& c = forceList(x);
+        const Value& d = forceList(y);
         if (c->tag != d->tag) return false;
         if (c->tag == Nil_tag) return true;
         if (charOf(force(hd(c))) != charOf(force(hd(d)))) return false;
@@ -606,7 +604,7 @@ bool eqString(const Value& a, const Value& b) {
 bool and_(const Value& bools) {
     Value cur = bools;
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return true;
         if (!isTrue(force(hd(c)))) return false;
         Value next = tl(c);
@@ -617,7 +615,7 @@ bool and_(const Value& bools) {
 bool or_(const Value& bools) {
     Value cur = bools;
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return false;
         if (isTrue(force(hd(c)))) return true;
         Value next = tl(c);
@@ -628,7 +626,7 @@ bool or_(const Value& bools) {
 bool elemChar(uint32_t ch, const Value& chars) {
     Value cur = chars;
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return false;
         if (charOf(force(hd(c))) == ch) return true;
         Value next = tl(c);
@@ -640,7 +638,7 @@ Value foldl_prime(const Value& k, Value z, const Value& xs) {
     Value acc = std::move(z);
     Value cur = xs;
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return acc;
         Value r = rts::apply(k, acc, hd(c));
         acc = force(r);

@@ -34,24 +34,10 @@ RTS_INLINE Value boxChar(uint32_t c) {
 // ---------------------------------------------------------------------------------------------
 // List cells
 
-// Raises the error of a value of another type where a list is expected.
-[[noreturn]] RTS_COLD void notAList(const Value& found);
-
-// Whether a value in weak head normal form is a list cell: [] (no fields) or (:) with its head
-// and tail.
-RTS_INLINE bool isListCell(const Value& c) {
-    using namespace VUX::Types;
-    const uint32_t shape = rts::shape_of(c.get());
-    return shape == rts::con_shape(Cons_tag, 2, 0) || shape == rts::con_shape(Nil_tag, 0, 0);
-}
-// The cell of a list forced to weak head normal form. Anything else, such as a document or a
-// number passed where a list is expected, raises an error instead of being read as a cell.
-RTS_INLINE const Value& forceList(const Value& xs) {
-    const Value& c = rts::force(xs);
-    if (RTS_UNLIKELY(!isListCell(c))) notAList(c);
-    return c;
-}
-const Value& forceList(Value&& xs) = delete;  // the cell would outlive a temporary
+// The checked reading of list cells (VUX/Types.h): [] and (:) only, anything else raises.
+using VUX::Types::forceList;
+using VUX::Types::isListCell;
+using VUX::Types::notAList;
 // Whether xs is already an evaluated list cell: reading it forces nothing and raises nothing.
 RTS_INLINE bool evaluatedListCell(const Value& xs) { return rts::is_evaluated(xs) && isListCell(rts::force(xs)); }
 

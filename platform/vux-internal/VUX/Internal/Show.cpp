@@ -66,7 +66,7 @@ Value showParen(bool b, const Value& p, Value s) {
 namespace {
 // "," then the next element and the rest, or "]" at the end; produced when reached.
 Value showListRest(Value showx, Value xs, Value s) {
-    const Value& c = force(xs);
+    const Value& c = forceList(xs);
     if (c->tag == Nil_tag) return consChar(']', std::move(s));
     Value rest = rts::delay([showx, t = rts::field(c, 1), s]() { return showListRest(showx, t, s); });
     Value elem = rts::delay([showx, x = rts::field(c, 0), rest]() { return rts::apply(showx, x, rest); });
@@ -75,7 +75,7 @@ Value showListRest(Value showx, Value xs, Value s) {
 }  // namespace
 
 Value showList__(Value showx, Value xs, Value s) {
-    const Value& c = force(xs);
+    const Value& c = forceList(xs);
     if (c->tag == Nil_tag) return prependBytes("[]", std::move(s));
     Value rest = rts::delay([showx, t = rts::field(c, 1), s]() { return showListRest(showx, t, s); });
     Value elem = rts::delay([showx, x = rts::field(c, 0), rest]() { return rts::apply(showx, x, rest); });
@@ -173,7 +173,7 @@ inline bool clashes(Protect p, uint32_t c) {
 }
 
 Value separateIfNeeded(const Value& s, Protect p) {
-    const Value& c = force(s);
+    const Value& c = forceList(s);
     if (c->tag == Cons_tag && clashes(p, charOf(force(rts::field(c, 0))))) return prependBytes("\\&", c);
     return c;
 }
@@ -183,7 +183,7 @@ Value separateIfNeeded(const Value& s, Protect p) {
 Value protectedTail(Value s, Protect p) {
     if (p == kNone) return s;
     if (rts::is_evaluated(s)) {
-        const Value& c = force(s);
+        const Value& c = forceList(s);
         if (c->tag == Nil_tag || rts::is_evaluated(rts::field(c, 0))) return separateIfNeeded(s, p);
     }
     return rts::delay([s, p]() { return separateIfNeeded(s, p); });
@@ -197,7 +197,7 @@ Value litString(Value str, Value s, Protect pending) {
     List::ListBuilder b;
     Value cur = std::move(str);
     for (int k = 0;; ++k) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return b.finish(protectedTail(std::move(s), pending));
         uint32_t ch = charOf(force(rts::field(c, 0)));
         if (clashes(pending, ch)) {
@@ -246,14 +246,14 @@ Value multiLineFrom(Value str, uint32_t first) {
     List::ListBuilder line;
     Value cur = std::move(str);
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = forceList(cur);
         if (c->tag == Nil_tag) {
             return Cons(consChar(first, showLitString(line.finish(Nil()), prependBytes("\"", Nil()))), Nil());
         }
         const Value& ch = force(rts::field(c, 0));
         Value next = rts::field(c, 1);
         if (charOf(ch) == '\n') {
-            if (force(next)->tag == Nil_tag)
+            if (forceList(next)->tag == Nil_tag)
                 return Cons(consChar(first, showLitString(line.finish(Nil()), prependBytes("\\n\"", Nil()))), Nil());
             Value text = consChar(first, showLitString(line.finish(Nil()), prependBytes("\\n\\", Nil())));
             Value rest = rts::delay([next]() { return multiLineFrom(next, '\\'); });

@@ -105,7 +105,7 @@ Value prettyCallStack(const Value& stack) {
     std::vector<Value> entries;
     Value cur = getCallStack(stack);
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = VUX::Types::forceList(cur);
         if (c->tag == Nil_tag) break;
         entries.push_back(rts::field(c, 0));
         Value next = rts::field(c, 1);

@@ -206,7 +206,7 @@ Value pprSafety(const Value& safety) {
 
 Value bytesToString(const Value& bytes) {
     return rts::delay([bytes]() -> Value {
-        const Value& l = rts::force(bytes);
+        const Value& l = VUX::Types::forceList(bytes);
         if (l->tag != VUX::Types::Cons_tag) return VUX::Types::Nil();
         Value byte = rts::field(l, 0), rest = rts::field(l, 1);
         return VUX::Types::Cons(
@@ -306,7 +306,7 @@ Value pprFunDep(const Value& fd) {
 }
 Value pprFunDeps(const Value& fds) {
     VUX_SCC("ppr_list_FunDep");
-    if (formOf(fds) == VUX::Types::Nil_tag) return empty();
+    if (VUX::Types::forceList(fds)->tag == VUX::Types::Nil_tag) return empty();
     return op_lt_plus_gt(bar(), commaSeparated(each(fds, [](const Value& fd) { return pprFunDep(fd); })));
 }
 

@@ -32,7 +32,7 @@ Value pprForeign(const Value& foreign) {
 }
 
 bool isForall(const Value& t) { return formOf(t) == S::ForallT_tag; }
-bool isNil(const Value& xs) { return formOf(xs) == VUX::Types::Nil_tag; }
+bool isNil(const Value& xs) { return VUX::Types::forceList(xs)->tag == VUX::Types::Nil_tag; }
 // "forall a b ." (a space before the dot).
 Value forallBinders(const Value& binders) {
     Value bs = hsep(

@@ -67,10 +67,10 @@ RTS_CONSTANT(emptyStmtListError_closure) {
 Value emptyStmtListError() { return emptyStmtListError_closure.value(); }
 Value lastStmt(const Value& stmts) {
     VUX_FUNCTION;
-    Value cell = rts::force(stmts);
+    Value cell = VUX::Types::forceList(stmts);
     if (cell->tag != VUX::Types::Cons_tag) return emptyStmtListError();
     for (;;) {
-        Value next = rts::force(rts::field(cell, 1));
+        Value next = VUX::Types::forceList(rts::field(cell, 1));
         if (next->tag != VUX::Types::Cons_tag) return rts::field(cell, 0);
         cell = std::move(next);
     }

@@ -332,7 +332,7 @@ Ran runElement(const Value& f, const Value& x, const Value& state) {
 // `state` and each next one from the state the one before left.
 Value streamedDocs(const Value& f, const Value& xs, const Value& state) {
     return rts::delay([f, xs, state]() -> Value {
-        const Value& cell = rts::force(xs);
+        const Value& cell = VUX::Types::forceList(xs);
         if (cell->tag != VUX::Types::Cons_tag) return Nil();
         Ran r = runElement(f, rts::field(cell, 0), state);
         return VUX::Types::Cons(std::move(r.result), streamedDocs(f, rts::field(cell, 1), r.state));
@@ -348,12 +348,12 @@ Value vcatMap(Value f, Value xs) {
         return vcat(Ppr::detail::listOf(std::move(ms)));
     }
     // The spine is evaluated now, as vcat's list would be.
-    for (const Value* l = &rts::force(xs); (*l)->tag == VUX::Types::Cons_tag;)
-        l = &rts::force(rts::field(*l, 1));
+    for (const Value* l = &VUX::Types::forceList(xs); (*l)->tag == VUX::Types::Cons_tag;)
+        l = &VUX::Types::forceList(rts::field(*l, 1));
     return computation([f = std::move(f), xs = std::move(xs)](const Value& s) {
         Value state = s;
-        for (const Value* l = &rts::force(xs); (*l)->tag == VUX::Types::Cons_tag;
-             l = &rts::force(rts::field(*l, 1)))
+        for (const Value* l = &VUX::Types::forceList(xs); (*l)->tag == VUX::Types::Cons_tag;
+             l = &VUX::Types::forceList(rts::field(*l, 1)))
             state = runElement(f, rts::field(*l, 0), state).state;
         Value docs = streamedDocs(f, xs, s);
         return Ran{rts::delay([docs = std::move(docs)] { return D::vcat(docs); }), std::move(state)};

@@ -52,7 +52,7 @@ Value ruleBinder(const Value& b) { return ppr(inst_Ppr_RuleBndr(), b); }
 Value ruleBinderClauses(const Value& typeBinders, const Value& termBinders) {
     const Value& tys = rts::force(typeBinders);
     Value typeClause = isJust(tys) ? ruleForall(rts::field(tys, 0), unitBinder) : empty();
-    if (!isJust(tys) && rts::force(termBinders)->tag == VUX::Types::Nil_tag) return typeClause;
+    if (!isJust(tys) && VUX::Types::forceList(termBinders)->tag == VUX::Types::Nil_tag) return typeClause;
     return spaced(typeClause, ruleForall(termBinders, ruleBinder));
 }
 

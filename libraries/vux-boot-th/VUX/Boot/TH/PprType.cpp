@@ -316,7 +316,7 @@ Value ppr_ctx_preds_with(const Value& dPpr, const Value& printer, const Value& p
 }
 Value pprCtxWith(const Value& dPpr, const Value& printer, const Value& preds) {
     VUX_FUNCTION;
-    if (formOf(preds) == VUX::Types::Nil_tag) return empty();
+    if (VUX::Types::forceList(preds)->tag == VUX::Types::Nil_tag) return empty();
     return op_lt_plus_gt(ppr_ctx_preds_with(dPpr, printer, VUX::Types::I_hash(funPrec), preds), kwDarrow());
 }
 Value ppr_cxt_preds(int64_t p, const Value& preds) {
@@ -327,7 +327,7 @@ Value pprCxt(const Value& preds) { return pprCtxWith(inst_Ppr_Type(), pprTypeAt_
 Value pprForall_prime(const Value& dPprFlag, const Value& visibility, const Value& binders,
                       const Value& ctx) {
     VUX_FUNCTION;
-    if (formOf(binders) == VUX::Types::Nil_tag) return pprCxt(ctx);
+    if (VUX::Types::forceList(binders)->tag == VUX::Types::Nil_tag) return pprCxt(ctx);
     Value bs = hsep(each(binders, [&](const Value& b) { return pprTyVarBndr(dPprFlag, b); }));
     Value separator =
         rts::delay([visibility] { return formOf(visibility) == ForallVis_tag ? kwArrow() : kwForallDot(); });

@@ -62,7 +62,7 @@ Parser before(Parser p, Parser q) {
 
 Parser satisfy(std::function<bool(uint32_t)> pred) {
     return Parser([pred](int64_t, const Value& in, Parses& out) {
-        const Value& c = force(in);
+        const Value& c = VUX::Types::forceList(in);
         if (c->tag == Nil_tag) return;
         const Value& ch = force(rts::field(c, 0));
         if (pred(charOf(ch))) out.push_back({ch, rts::field(c, 1)});
@@ -83,7 +83,7 @@ Parser look() {
 
 Parser eof() {
     return Parser([](int64_t, const Value& in, Parses& out) {
-        if (force(in)->tag == Nil_tag) out.push_back({VUX::Tuple::Unit(), in});
+        if (VUX::Types::forceList(in)->tag == Nil_tag) out.push_back({VUX::Tuple::Unit(), in});
     });
 }
 
@@ -91,7 +91,7 @@ Parser string(std::string_view s) {
     return Parser([text = std::string(s)](int64_t, const Value& in, Parses& out) {
         const Value* pos = &in;
         for (char want : text) {
-            const Value& c = force(*pos);
+            const Value& c = VUX::Types::forceList(*pos);
             if (c->tag == Nil_tag || charOf(force(rts::field(c, 0))) != static_cast<unsigned char>(want))
                 return;
             pos = &rts::field(c, 1);
@@ -106,7 +106,7 @@ Parse munchRun(const std::function<bool(uint32_t)>& pred, const Value& in) {
     List::ListBuilder run;
     const Value* pos = &in;
     for (;;) {
-        const Value& c = force(*pos);
+        const Value& c = VUX::Types::forceList(*pos);
         if (c->tag == Nil_tag) break;
         const Value& ch = force(rts::field(c, 0));
         if (!pred(charOf(ch))) break;
@@ -251,7 +251,7 @@ Value parsesToList(const Parses& ps) {
 void listToParses(const Value& list, Parses& out) {
     const Value* pos = &list;
     for (;;) {
-        const Value& c = force(*pos);
+        const Value& c = VUX::Types::forceList(*pos);
         if (c->tag == Nil_tag) return;
         const Value& pair = force(rts::field(c, 0));
         out.push_back({rts::field(pair, 0), rts::field(pair, 1)});

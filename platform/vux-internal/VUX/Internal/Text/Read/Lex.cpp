@@ -43,7 +43,7 @@ class Cursor {
 
   private:
     void load() {
-        const Value& c = force(*pos_);
+        const Value& c = VUX::Types::forceList(*pos_);
         if (c->tag == Nil_tag) {
             cell_ = nullptr;
             return;

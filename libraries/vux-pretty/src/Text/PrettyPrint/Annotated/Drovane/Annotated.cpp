@@ -34,7 +34,7 @@ std::vector<Value> layoutChunks(const Value& doc) {
     std::vector<Value> chunks;
     Value cur = detail::renderInFront(consChunk_closure.value(), doc, Nil());
     for (;;) {
-        const Value& cell = force(cur);
+        const Value& cell = VUX::Types::forceList(cur);
         if (cell->tag == Nil_tag) return chunks;
         chunks.push_back(force(field(cell, 0)));
         Value next = field(cell, 1);

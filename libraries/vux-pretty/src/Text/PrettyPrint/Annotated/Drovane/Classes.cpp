@@ -87,7 +87,7 @@ namespace {
 Value rnfString(const Value& s) {
     Value cur = s;
     for (;;) {
-        const Value& c = force(cur);
+        const Value& c = VUX::Types::forceList(cur);
         if (c->tag == Nil_tag) return VUX::Tuple::Unit();
         force(field(c, 0));
         Value next = field(c, 1);
