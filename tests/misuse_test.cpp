@@ -19,6 +19,7 @@
 #include "VUX/Internal/HandleTypes.h"
 #include "VUX/Internal/IO.h"
 #include "VUX/Internal/List.h"
+#include "VUX/Internal/Maybe.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Internal/TH/Syntax.h"
 #include "VUX/Platform/ArchOS.h"
@@ -121,6 +122,10 @@ TEST(Misuse, EachMistakeRaisesAnExceptionNamingWhatWasExpected) {
         {"the empty String compared with a function", [&] { List::eqString(str(""), function); },
          "expected a list"},
         {"a mapped function", [&] { List::map(function, function); }, "expected a list"},
+        {"a boxed Int as an optional value", [] { VUX::Internal::Maybe::toOptional(VUX::Types::I_hash(0)); },
+         "expected a Maybe"},
+        {"a list as an optional value", [] { VUX::Internal::Maybe::toOptional(str("a")); },
+         "expected a Maybe"},
         {"a function printed as a list in brackets",
          [&] {
              to_string(Pretty::prettyShow(Pretty::inst_Pretty_List(Pretty::inst_Pretty_Int()), function));

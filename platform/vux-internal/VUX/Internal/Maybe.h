@@ -17,6 +17,18 @@ extern const rts::StaticNullary Nothing_closure;
 inline Value Nothing() { return Nothing_closure.value(); }
 inline Value Just(Value x) { return rts::con(Just_tag, std::move(x)); }
 
+// The constructor of a Maybe forced to weak head normal form: Nothing, or Just with its field.
+// Any other value raises "expected a Maybe" instead of being read as Nothing.
+[[noreturn]] RTS_COLD void notAMaybe(const Value& found);
+RTS_INLINE const Value& forceMaybe(const Value& m) {
+    const Value& v = rts::force(m);
+    const uint32_t shape = rts::shape_of(v.get());
+    if (RTS_UNLIKELY(shape != rts::con_shape(Just_tag, 1, 0) && shape != rts::con_shape(Nothing_tag, 0, 0)))
+        notAMaybe(v);
+    return v;
+}
+const Value& forceMaybe(Value&& m) = delete;  // the constructor would outlive a temporary
+
 // `maybe n f m`, `fromMaybe d m`, `isJust`, `isNothing`.
 Value maybe(Value n, const Value& f, const Value& m);
 Value fromMaybe(Value d, const Value& m);
