@@ -298,6 +298,43 @@ TEST(Serialized, ImportCallsTheFillFunctionOncePerBlockInOrder) {
     EXPECT_TRUE(sizes.empty());
 }
 
+// The import demands, in this order, the block list, its first pair, that pair's size and the
+// root; a failure of an earlier one is the one raised, and no block is taken or filled.
+TEST(Serialized, ImportDemandsTheFirstPairAndItsSizeBeforeTheRoot) {
+    using vux::testing::failing;
+    bool filled = false;
+    Value fill = rts::fun<2>([&filled](const Value&, const Value&) {
+        return io([&filled] {
+            filled = true;
+            return VUX::Tuple::Unit();
+        });
+    });
+    struct Case {
+        const char* what;
+        Value blocks;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"a failing list", failing("list"), "list"},
+        {"a failing first pair", T::Cons(failing("pair"), T::Nil()), "pair"},
+        {"a failing size of the first pair",
+         T::Cons(VUX::Tuple::Tuple2(Ptr(nullptr), failing("size")), T::Nil()), "size"},
+        {"a good first pair", T::Cons(VUX::Tuple::Tuple2(Ptr(nullptr), T::W_hash(4096)), T::Nil()), "root"},
+    };
+    const uint64_t before = rts::compact_live_bytes();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        try {
+            runIO(importCompact(SerializedCompact(k.blocks, failing("root")), fill));
+            ADD_FAILURE() << "no exception";
+        } catch (const rts::Exception& e) {
+            EXPECT_TRUE(vux::testing::is_failure(e, k.raised)) << e.what();
+        }
+    }
+    EXPECT_FALSE(filled);
+    EXPECT_EQ(rts::compact_live_bytes(), before);
+}
+
 using vux::testing::failure;
 
 // A fill function that copies the exported bytes into blocks 0 .. failAt - 1 and raises at block

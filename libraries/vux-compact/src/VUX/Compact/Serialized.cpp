@@ -25,6 +25,7 @@ using VUX::Internal::IO::runIO;
 using VUX::Internal::Maybe::Just;
 using VUX::Internal::Maybe::Nothing;
 using VUX::Types::Cons_tag;
+using VUX::Types::forceList;
 
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Compact.Serialized");
 VUX_DEFINE_TYCON(tcSerializedCompact, trModule, "SerializedCompact", 0, VUX::Types::kindTypeToType);
@@ -69,15 +70,17 @@ void fillBlock(const Value& fill, void* block, uint64_t size) {
     runIO(rts::apply(fill, Ptr(block), VUX::Types::W_hash(size)));
 }
 
+// The size of a pair (Ptr, Word) of a block list, forcing the pair, then the size.
+uint64_t blockSize(const Value& pair) { return rts::word(rts::force(rts::field(rts::force(pair), 1)), 0); }
+
 // Both lists have the same length and each byte string the size of its block.
 bool sanityCheckByteStrings(const Value& blocks, const Value& bss) {
-    const Value* b = &rts::force(blocks);
-    const Value* s = &rts::force(bss);
+    const Value* b = &forceList(blocks);
+    const Value* s = &forceList(bss);
     while ((*b)->tag == Cons_tag && (*s)->tag == Cons_tag) {
-        const uint64_t size = rts::word(rts::force(rts::field(rts::force(rts::field(*b, 0)), 1)), 0);
-        if (size != Data::ByteString::view(rts::field(*s, 0)).size()) return false;
-        b = &rts::force(rts::field(*b, 1));
-        s = &rts::force(rts::field(*s, 1));
+        if (blockSize(rts::field(*b, 0)) != Data::ByteString::view(rts::field(*s, 0)).size()) return false;
+        b = &forceList(rts::field(*b, 1));
+        s = &forceList(rts::field(*s, 1));
     }
     return (*b)->tag != Cons_tag && (*s)->tag != Cons_tag;
 }
@@ -89,8 +92,8 @@ void* allocateAndFill(const Value* list, const Value& fill) {
     void* first = nullptr;
     void* previous = nullptr;
     try {
-        for (; (*list)->tag == Cons_tag; list = &rts::force(rts::field(*list, 1))) {
-            const uint64_t size = rts::word(rts::force(rts::field(rts::force(rts::field(*list, 0)), 1)), 0);
+        for (; (*list)->tag == Cons_tag; list = &forceList(rts::field(*list, 1))) {
+            const uint64_t size = blockSize(rts::field(*list, 0));
             void* block = rts::compactAllocateBlock_hash(size, previous);
             if (first == nullptr) first = block;
             previous = block;
@@ -104,8 +107,11 @@ void* allocateAndFill(const Value* list, const Value& fill) {
 }
 
 Value importBlocks(const Value& blocks, const Value& root, const Value& fill) {
-    const Value* list = &rts::force(blocks);
+    const Value* list = &forceList(blocks);
     if ((*list)->tag != Cons_tag) return Nothing();
+    // The first pair and its size are demanded before the root, so a failure of theirs is the one
+    // raised when both fail.
+    (void)blockSize(rts::field(*list, 0));
     const uint64_t rootAddress = addressOf(root);
     void* first = allocateAndFill(list, fill);
     auto [region, newRoot] = rts::compactFixupPointers_hash(first, rootAddress);
