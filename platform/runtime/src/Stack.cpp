@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <exception>
-#include <stdexcept>
 #include <string>
 
 #include "ThreadState.h"
@@ -42,7 +41,7 @@ void run_on_large_stack(const std::function<void()>& body, size_t stack_bytes) {
     pthread_attr_destroy(&attr);
     if (rc != 0) {
         take_sole_mode(job.sole);
-        throw std::runtime_error(std::string("run_on_large_stack: ") + std::strerror(rc));
+        raise_error(std::string("run_on_large_stack: cannot create a thread: ") + std::strerror(rc));
     }
     pthread_join(thread, nullptr);
     take_sole_mode(job.sole);

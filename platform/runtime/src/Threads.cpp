@@ -273,7 +273,7 @@ Value fork_thread(std::function<void()> body) {
     pthread_attr_destroy(&attr);
     if (rc != 0) {
         delete start;
-        throw std::runtime_error(std::string("forkIO: ") + std::strerror(rc));
+        raise_error(std::string("forkIO: cannot create a thread: ") + std::strerror(rc));
     }
     return t;
 }

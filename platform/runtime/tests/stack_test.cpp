@@ -1,7 +1,15 @@
-// Stack depth: deep evaluation on a large stack, and overflow raised as an exception.
+// Stack depth: deep evaluation on a large stack, and overflow raised as an exception; a thread
+// the system cannot create.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "RuntimeTest.h"
+#include "rts/Threads.h"
 
 using namespace vux;
 
@@ -100,6 +108,50 @@ TEST(Stack, LimitStackDepthIsRestored) {
     int64_t got = -1;
     rts::run_on_large_stack([&] { got = unbox(nested_chain(100'000)); });
     EXPECT_EQ(got, 100'000);
+}
+
+// The text of the runtime exception `body` raises; "std::exception" for another exception and
+// "none" when it returns.
+std::string raised_text(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const rts::Exception& e) {
+        return e.what();
+    } catch (const std::exception&) {
+        return "std::exception";
+    }
+    return "none";
+}
+
+// A thread the system refuses reaches the caller as a runtime exception naming the operation, like
+// every other failure, and the caller's thread goes on.
+TEST(Stack, AThreadTheSystemCannotCreateRaisesARuntimeException) {
+    // No address space holds this stack.
+    EXPECT_NE(raised_text([] { rts::run_on_large_stack([] {}, size_t{1} << 60); }).find("run_on_large_stack"),
+              std::string::npos);
+    int64_t got = -1;
+    rts::run_on_large_stack([&] { got = unbox(nested_chain(1000)); });
+    EXPECT_EQ(got, 1000);
+
+    // A forked thread's stack is fixed: a child process lowers its address-space limit below it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) _exit(3);
+        std::fclose(statm);
+        const rlim_t limit =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256 << 20);
+        const rlimit lowered{limit, limit};
+        if (setrlimit(RLIMIT_AS, &lowered) != 0) _exit(4);
+        const std::string text = raised_text([] { rts::fork_thread(std::function<void()>([] {})); });
+        _exit(text.find("forkIO") != std::string::npos ? 0 : text == "none" ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another exception, 2: none, 3 and 4: the limit was not set";
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ class Exception : public std::exception {
 [[noreturn]] void raise(RtsError kind);
 [[noreturn]] void rethrow(const Exception& e);
 // Raises an error with this text (an `ErrorCall` once the base layer is loaded): a caller's
-// mistake that the code found. Value checks go through rts::unexpected (rts/Object.h).
+// mistake that the code found, or a request the system refused (a thread it cannot create).
+// Value checks go through rts::unexpected (rts/Object.h).
 [[noreturn]] RTS_COLD void raise_error(std::string text);
 
 // Hooks that the base layer installs when it is loaded.

@@ -42,7 +42,8 @@ RTS_INLINE void stack_check() {
 inline constexpr size_t kLargeStackBytes = size_t(1) << 30;
 
 // Runs `body` on a fresh thread whose stack is `stack_bytes` long (reserved, touched only as it is
-// used), waits for it, and passes on any exception it raised.
+// used), waits for it, and passes on any exception it raised. A thread the system refuses to
+// create raises an error naming run_on_large_stack and the reason.
 void run_on_large_stack(const std::function<void()>& body, size_t stack_bytes = kLargeStackBytes);
 
 // Overrides the calling thread's stack limit to `bytes` below the current frame; tests use it to

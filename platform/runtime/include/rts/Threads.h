@@ -40,7 +40,8 @@ RTS_INLINE Value run_io(const Value& action) { return apply(action, realWorld_ha
 
 // `forkIO`: starts a thread that runs the IO action and returns its identifier. The new thread
 // inherits the caller's masking state. An exception that escapes the action ends the thread; the
-// thread-killed exception silently, any other after reporting it (see set_uncaught_handler).
+// thread-killed exception silently, any other after reporting it (see set_uncaught_handler). A
+// thread the system refuses to create raises an error naming forkIO and the reason.
 Value fork_thread(Value action);
 // The same for a C++ body (runtime services and tests).
 Value fork_thread(std::function<void()> body);
