@@ -82,6 +82,21 @@ std::string renderAt(const Value& d, int64_t width) {
 
 constexpr int64_t kWidths[] = {80, 24};
 
+// Runs body(i) on n threads that start together, so that they meet in the same steps, and waits
+// for them all.
+void race(int n, const std::function<void(int)>& body) {
+    std::atomic<int> ready{0};
+    std::vector<Value> threads;
+    for (int i = 0; i < n; ++i)
+        threads.push_back(rts::fork_thread([&, i] {
+            ready.fetch_add(1);
+            while (ready.load() < n) {
+            }
+            body(i);
+        }));
+    for (const Value& thread : threads) rts::wait_thread(thread);
+}
+
 }  // namespace
 
 TEST(PrettyConcurrency, ThreadsLayingOutTheSameDocumentsGetTheTextOfOneThread) {
@@ -94,17 +109,7 @@ TEST(PrettyConcurrency, ThreadsLayingOutTheSameDocumentsGetTheTextOfOneThread) {
         for (int round = 0; round < kRounds; ++round) {
             Value doc = shape.build();
             std::vector<std::string> got(kThreads);
-            std::atomic<int> ready{0};
-            std::vector<Value> threads;
-            for (int i = 0; i < kThreads; ++i)
-                threads.push_back(rts::fork_thread([&, i] {
-                    // Start together, so that the threads meet in the same steps.
-                    ready.fetch_add(1);
-                    while (ready.load() < kThreads) {
-                    }
-                    got[i] = renderAt(doc, kWidths[(i + round) % 2]);
-                }));
-            for (const Value& thread : threads) rts::wait_thread(thread);
+            race(kThreads, [&](int i) { got[i] = renderAt(doc, kWidths[(i + round) % 2]); });
             for (int i = 0; i < kThreads; ++i)
                 EXPECT_EQ(got[i], expected[(i + round) % 2])
                     << shape.name << ", round " << round << ", thread " << i;
@@ -128,16 +133,7 @@ TEST(PrettyConcurrency, RacingThreadsLayOutRandomDocumentsAsOneThreadAlone) {
         const pretty_gen::GenDoc g = DocGen(seed, options).doc(6);
         const Value& doc = g.doc;
         std::vector<std::string> got(kThreads);
-        std::atomic<int> ready{0};
-        std::vector<Value> threads;
-        for (int i = 0; i < kThreads; ++i)
-            threads.push_back(rts::fork_thread([&, i] {
-                ready.fetch_add(1);
-                while (ready.load() < kThreads) {
-                }
-                got[i] = renderAt(doc, widths[i]);
-            }));
-        for (const Value& thread : threads) rts::wait_thread(thread);
+        race(kThreads, [&](int i) { got[i] = renderAt(doc, widths[i]); });
         for (int i = 0; i < kThreads; ++i)
             ASSERT_EQ(got[i], expected[i]) << "document " << n << ", width " << widths[i] << ": " << g.expr;
     }
