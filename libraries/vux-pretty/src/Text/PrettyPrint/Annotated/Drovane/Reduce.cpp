@@ -350,11 +350,14 @@ RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k) {
     switch (pv->tag) {
         case NoDoc_tag: return NoDoc();
         case Union_tag: {
+            Value first = suspend(field(pv, 0), frames, k, StepKind::Walk);
+            if (!chainHasStrip(frames))
+                return Union(std::move(first), suspend(field(pv, 1), frames, k, StepKind::Walk));
             // The second alternative is past the first line of an S layer.
             Value second = withoutStripFrames(frames);
-            return Union(
-                suspend(field(pv, 0), frames, k, StepKind::Walk),
-                isLastFrame(second) ? field(pv, 1) : suspend(field(pv, 1), second, k, StepKind::Walk));
+            return Union(std::move(first), isLastFrame(second)
+                                               ? field(pv, 1)
+                                               : suspend(field(pv, 1), second, k, StepKind::Walk));
         }
         case Empty_tag: return applyEnd(frames, k, false);
         case Nest_tag: {
