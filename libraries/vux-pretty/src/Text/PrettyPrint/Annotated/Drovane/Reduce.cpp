@@ -328,6 +328,25 @@ Value applyEnd(const Value& frames0, int64_t k, bool afterText) {
 
 RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k);
 
+// The two alternatives of a choice, suspended. The cases below are out of line, so that the frame
+// of the walk, which recurses along nests and line breaks, holds none of their temporaries.
+__attribute__((noinline)) Value walkChoice(const Value& pv, const Value& frames, int64_t k) {
+    Value first = suspend(field(pv, 0), frames, k, StepKind::Walk);
+    if (!chainHasStrip(frames)) return Union(std::move(first), suspend(field(pv, 1), frames, k, StepKind::Walk));
+    // The second alternative is past the first line of an S layer.
+    Value second = withoutStripFrames(frames);
+    return Union(std::move(first),
+                 isLastFrame(second) ? field(pv, 1) : suspend(field(pv, 1), second, k, StepKind::Walk));
+}
+
+// A line break under S frames: it ends the first line of their layers, which are dropped.
+__attribute__((noinline)) Value walkLineBreakUnderS(const Value& pv, const Value& frames, int64_t k) {
+    Value below = withoutStripFrames(frames);
+    if (isLastFrame(below)) return pv;
+    return NilAbove(chainHasBeside(below) ? walk(field(pv, 0), below, k)
+                                          : suspend(field(pv, 0), below, k, StepKind::Walk));
+}
+
 // The joined walk, out of line so that the frame walk makes per level of the compositions it
 // recurses into holds no copy of its arguments.
 __attribute__((noinline)) Value walkTakenOver(const Value& p, const Value& frames, int64_t k) {
@@ -349,16 +368,7 @@ RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k) {
     bool eager = chainHasBeside(frames);
     switch (pv->tag) {
         case NoDoc_tag: return NoDoc();
-        case Union_tag: {
-            Value first = suspend(field(pv, 0), frames, k, StepKind::Walk);
-            if (!chainHasStrip(frames))
-                return Union(std::move(first), suspend(field(pv, 1), frames, k, StepKind::Walk));
-            // The second alternative is past the first line of an S layer.
-            Value second = withoutStripFrames(frames);
-            return Union(std::move(first), isLastFrame(second)
-                                               ? field(pv, 1)
-                                               : suspend(field(pv, 1), second, k, StepKind::Walk));
-        }
+        case Union_tag: return walkChoice(pv, frames, k);
         case Empty_tag: return applyEnd(frames, k, false);
         case Nest_tag: {
             int64_t n = nestAmount(pv);
@@ -366,16 +376,10 @@ RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k) {
             return Nest_hash(n, eager ? walk(field(pv, 0), frames, k1)
                                       : suspend(field(pv, 0), frames, k1, StepKind::Walk));
         }
-        case NilAbove_tag: {
-            if (chainHasStrip(frames)) {  // the line break ends the first line of an S layer
-                Value below = withoutStripFrames(frames);
-                if (isLastFrame(below)) return pv;
-                return NilAbove(chainHasBeside(below) ? walk(field(pv, 0), below, k)
-                                                      : suspend(field(pv, 0), below, k, StepKind::Walk));
-            }
+        case NilAbove_tag:
+            if (chainHasStrip(frames)) return walkLineBreakUnderS(pv, frames, k);
             return NilAbove(eager ? walk(field(pv, 0), frames, k)
                                   : suspend(field(pv, 0), frames, k, StepKind::Walk));
-        }
         case TextBeside_tag: {
             const Value& s = field(pv, 0);
             return rts::con(TextBeside_tag, s,
