@@ -20,7 +20,6 @@ constinit rts::Object* const Ordering_closure_tbl[3] = {LT_closure.object(), EQ_
 
 constinit const rts::StaticNullary Nil_closure{Nil_tag};
 
-void notAList(const Value& found) { rts::unexpected(found.get(), "a list"); }
 constinit const rts::StaticFun Cons_fun{rts::static_fun_info<&Cons>};
 
 // Small enumerations

@@ -42,8 +42,9 @@ inline Value True() { return True_closure.value(); }
 extern rts::Object* const Bool_closure_tbl[2];
 inline Value isTrue_hash(int64_t i) { return Value::adopt(Bool_closure_tbl[i]); }
 inline Value fromBool(bool b) { return isTrue_hash(b ? 1 : 0); }
-// Whether an evaluated Bool is True.
-inline bool isTrue(const Value& b) { return b->tag == True_tag; }
+inline constexpr rts::DataType Bool_type = rts::enumeration<2>("a Bool (False or True)");
+// Whether an evaluated Bool is True; any other value raises "expected a Bool".
+RTS_INLINE bool isTrue(const Value& b) { return rts::tag_as(Bool_type, b) == True_tag; }
 
 // Ordering
 inline constexpr uint8_t LT_tag = 0;
@@ -53,6 +54,7 @@ extern const rts::StaticNullary LT_closure;
 extern const rts::StaticNullary EQ_closure;
 extern const rts::StaticNullary GT_closure;
 extern rts::Object* const Ordering_closure_tbl[3];
+inline constexpr rts::DataType Ordering_type = rts::enumeration<3>("an Ordering (LT, EQ or GT)");
 inline Value LT() { return LT_closure.value(); }
 inline Value EQ() { return EQ_closure.value(); }
 inline Value GT() { return GT_closure.value(); }
@@ -69,19 +71,12 @@ extern const rts::StaticFun Cons_fun;
 // Reading lists: every walk takes [] and (:) cells only, through these. Any other value where a
 // list is expected (a number, a function, a document...) raises "expected a list" instead of
 // being read as the end of the list.
-[[noreturn]] RTS_COLD void notAList(const Value& found);
+inline constexpr rts::DataType List_type{"a list", {{}, {2}}};
 // Whether a value in weak head normal form is a list cell: [] (no fields) or (:) with its head
-// and tail. A (:) cell, the common case, costs one compare.
-RTS_INLINE bool isListCell(const Value& c) {
-    const uint32_t shape = rts::shape_of(c.get());
-    return shape == rts::con_shape(Cons_tag, 2, 0) || shape == rts::con_shape(Nil_tag, 0, 0);
-}
+// and tail.
+RTS_INLINE bool isListCell(const Value& c) { return List_type.holds(c.get()); }
 // The cell of a list forced to weak head normal form; anything else raises.
-RTS_INLINE const Value& forceList(const Value& xs) {
-    const Value& c = rts::force(xs);
-    if (RTS_UNLIKELY(!isListCell(c))) notAList(c);
-    return c;
-}
+RTS_INLINE const Value& forceList(const Value& xs) { return rts::force_as(List_type, xs); }
 const Value& forceList(Value&& xs) = delete;  // the cell would outlive a temporary
 
 // Boxed scalars, one unboxed word each.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ThreadState.h"
+#include "rts/DataType.h"
 
 namespace vux::rts {
 
@@ -109,6 +110,8 @@ void unexpected(const Object* found, const char* expected, ...) {
     va_end(args);
     raise_error(std::string("expected ") + what + ", got " + describe(found));
 }
+
+void not_of_type(const Object* found, const char* expected) { unexpected(found, "%s", expected); }
 
 void raise_error(std::string text) {
     Value v;

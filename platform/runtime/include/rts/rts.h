@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rts/Bytes.h"
+#include "rts/DataType.h"
 #include "rts/Eval.h"
 #include "rts/Exception.h"
 #include "rts/Object.h"

@@ -53,6 +53,7 @@ inline constexpr uint8_t WriteMode_tag = 1;
 inline constexpr uint8_t AppendMode_tag = 2;
 inline constexpr uint8_t ReadWriteMode_tag = 3;
 extern rts::Object* const IOMode_closure_tbl[4];
+inline constexpr rts::DataType IOMode_type = rts::enumeration<4>("an IOMode");
 inline Value IOMode(uint8_t tag) { return Value::adopt(IOMode_closure_tbl[tag]); }
 inline Value ReadMode() { return IOMode(ReadMode_tag); }
 inline Value WriteMode() { return IOMode(WriteMode_tag); }
@@ -69,6 +70,7 @@ extern const rts::StaticNullary LineBuffering_closure;
 inline Value NoBuffering() { return NoBuffering_closure.value(); }
 inline Value LineBuffering() { return LineBuffering_closure.value(); }
 inline Value BlockBuffering(Value maybeSize) { return rts::con(BlockBuffering_tag, std::move(maybeSize)); }
+inline constexpr rts::DataType BufferMode_type{"a BufferMode", {{}, {}, {1}}};
 
 extern const VUX::Types::StaticModule trModule;
 extern const VUX::Types::StaticTyCon tcHandle, tcIOMode, tcBufferMode;

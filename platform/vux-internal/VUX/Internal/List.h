@@ -37,7 +37,6 @@ RTS_INLINE Value boxChar(uint32_t c) {
 // The checked reading of list cells (VUX/Types.h): [] and (:) only, anything else raises.
 using VUX::Types::forceList;
 using VUX::Types::isListCell;
-using VUX::Types::notAList;
 // Whether xs is already an evaluated list cell: reading it forces nothing and raises nothing.
 RTS_INLINE bool evaluatedListCell(const Value& xs) { return rts::is_evaluated(xs) && isListCell(rts::force(xs)); }
 

@@ -12,8 +12,6 @@ using VUX::Record::ref;
 
 constinit const rts::StaticNullary Nothing_closure{Nothing_tag};
 
-void notAMaybe(const Value& found) { rts::unexpected(found.get(), "a Maybe (Nothing or Just)"); }
-
 Value maybe(Value n, const Value& f, const Value& m) {
     const Value& v = forceMaybe(m);
     if (v->tag == Nothing_tag) return n;

@@ -19,14 +19,8 @@ inline Value Just(Value x) { return rts::con(Just_tag, std::move(x)); }
 
 // The constructor of a Maybe forced to weak head normal form: Nothing, or Just with its field.
 // Any other value raises "expected a Maybe" instead of being read as Nothing.
-[[noreturn]] RTS_COLD void notAMaybe(const Value& found);
-RTS_INLINE const Value& forceMaybe(const Value& m) {
-    const Value& v = rts::force(m);
-    const uint32_t shape = rts::shape_of(v.get());
-    if (RTS_UNLIKELY(shape != rts::con_shape(Just_tag, 1, 0) && shape != rts::con_shape(Nothing_tag, 0, 0)))
-        notAMaybe(v);
-    return v;
-}
+inline constexpr rts::DataType Maybe_type{"a Maybe (Nothing or Just)", {{}, {1}}};
+RTS_INLINE const Value& forceMaybe(const Value& m) { return rts::force_as(Maybe_type, m); }
 const Value& forceMaybe(Value&& m) = delete;  // the constructor would outlive a temporary
 
 // `maybe n f m`, `fromMaybe d m`, `isJust`, `isNothing`.
