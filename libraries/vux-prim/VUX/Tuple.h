@@ -31,6 +31,9 @@ Value getSolo(const Value& solo);
 
 // Tuples: `(,)` is Tuple2, `(,,)` Tuple3, and so on; every constructor has tag 0.
 inline constexpr uint8_t Tuple_tag = 0;
+// A pair or a triple a caller supplies: the one constructor with exactly its fields.
+inline constexpr rts::DataType Tuple2_type{"a pair", {{2}}};
+inline constexpr rts::DataType Tuple3_type{"a triple", {{3}}};
 // Builds the tuple of its arguments (2 to 64 of them), consumed.
 template <class... Fields>
 Value Tuple(Fields&&... fs) {
