@@ -24,14 +24,15 @@ Value new_byte_array(size_t length) {
 
 void shrink_byte_array(const Value& b, size_t length) {
     auto* o = reinterpret_cast<BytesObject*>(b.get());
-    if (!bytes_mutable(b) || length > o->length)
-        assert_failed("shrink_byte_array: not a mutable byte array, or a greater length", __FILE__, __LINE__);
+    if (o == nullptr || o->header.kind != Kind::Bytes || o->header.tag != 1 || length > o->length)
+        unexpected(o ? &o->header : nullptr, "a mutable byte array of at least %zu bytes", length);
     o->length = length;
 }
 
 // The shape word is stored whole, as the free reads it: a lone tag store would make that read
 // wait for it to retire.
 void freeze_byte_array(const Value& b) {
+    if (RTS_UNLIKELY(!b || b->kind != Kind::Bytes)) unexpected(b.get(), "a byte array");
     const uint32_t shape = shape_of(b.get()) & ~uint32_t{0xff00};
     std::memcpy(reinterpret_cast<char*>(b.get()) + offsetof(Object, kind), &shape, sizeof shape);
 }
@@ -73,16 +74,26 @@ Value new_mut_var(Value initial) {
     return Value::adopt(r);
 }
 
+namespace {
+// A mutable reference a caller hands over; anything else raises before its field is touched.
+Object* mut_var_of(const Value& r) {
+    if (RTS_UNLIKELY(!r || r->kind != Kind::MutVar)) unexpected(r.get(), "a mutable reference");
+    return r.get();
+}
+}  // namespace
+
 Value read_mut_var(const Value& r) {
-    std::lock_guard<std::mutex> g(lock_of(r.get()));
-    return Value::share(detail::mut_var_slot(r.get()));
+    Object* o = mut_var_of(r);
+    std::lock_guard<std::mutex> g(lock_of(o));
+    return Value::share(detail::mut_var_slot(o));
 }
 
 void write_mut_var(const Value& r, Value v) {
+    Object* o = mut_var_of(r);
     Object* old;
     {
-        std::lock_guard<std::mutex> g(lock_of(r.get()));
-        Object*& slot = detail::mut_var_slot(r.get());
+        std::lock_guard<std::mutex> g(lock_of(o));
+        Object*& slot = detail::mut_var_slot(o);
         old = slot;
         slot = v.detach();
     }

@@ -71,6 +71,24 @@ TEST(Misuse, EachCheckNamesTheExpectedAndTheFoundValue) {
          "expected a compact region", "a function of 2 arguments"},
         {"the blocks of a byte array's region", [&] { (void)rts::compactGetFirstBlock_hash(bytes); },
          "expected a compact region", "a mutable byte array"},
+        {"whether a constructor of tag 1 is a mutable array", [&] { (void)rts::bytes_mutable(pair); },
+         "expected a byte array", "a constructor with tag 1 and 2 fields"},
+        {"shrinking a constructor of tag 1", [&] { rts::shrink_byte_array(pair, 0); },
+         "expected a mutable byte array of at least 0 bytes", "a constructor with tag 1 and 2 fields"},
+        {"shrinking a byte array to a greater length", [&] { rts::shrink_byte_array(bytes, 4); },
+         "expected a mutable byte array of at least 4 bytes", "a mutable byte array"},
+        {"shrinking an empty reference", [] { rts::shrink_byte_array(Value(), 0); },
+         "expected a mutable byte array", "an empty reference"},
+        {"freezing a pair", [&] { rts::freeze_byte_array(pair); }, "expected a byte array",
+         "a constructor with tag 1 and 2 fields"},
+        {"reading a pair as a mutable reference", [&] { (void)rts::read_mut_var(pair); },
+         "expected a mutable reference", "a constructor with tag 1 and 2 fields"},
+        {"reading a number as a mutable reference", [&] { (void)rts::read_mut_var(number); },
+         "expected a mutable reference", "1 unboxed word"},
+        {"writing a function as a mutable reference", [&] { rts::write_mut_var(f, number); },
+         "expected a mutable reference", "a function of 2 arguments"},
+        {"modifying an empty reference", [&] { (void)rts::modify_mut_var(Value(), [](const Value& v) { return v; }); },
+         "expected a mutable reference", "an empty reference"},
     };
     for (const Misuse& m : cases) {
         SCOPED_TRACE(m.name);
@@ -80,6 +98,82 @@ TEST(Misuse, EachCheckNamesTheExpectedAndTheFoundValue) {
         EXPECT_NE(text.find(m.found), std::string::npos) << text;
         EXPECT_EQ(rts::display(e), text);
     }
+}
+
+// Types described by their constructors' fields: up to three constructors are compared one by one,
+// more through the table by tag.
+constexpr rts::DataType Shape_type{"a Shape (Dot, Circle or Box)", {{}, {0, 1}, {2}}};
+constexpr rts::DataType Colour_type = rts::enumeration<5>("a Colour");
+constexpr rts::DataType Wrapped_type{"a Wrapped", {{1}}};
+
+// Runs each of the four readers of `type` on `v` (the two that take an evaluated value on v forced
+// when it can be) and checks that each raises naming the type.
+template <size_t N>
+void expect_each_reader_refuses(const rts::DataType<N>& type, const Value& v) {
+    const std::string expected = std::string("expected ") + type.expected + ", got ";
+    Value evaluated = v;
+    if (v && v->kind == rts::Kind::Thunk) {
+        try {
+            evaluated = rts::force(v);
+        } catch (const rts::Exception&) {
+        }
+    }
+    const std::function<void()> readers[] = {
+        [&] { (void)rts::force_as(type, v); },
+        [&] { (void)rts::force_tag(type, v); },
+        [&] { (void)rts::check_as(type, evaluated); },
+        [&] { (void)rts::tag_as(type, evaluated); },
+    };
+    for (const auto& read : readers) {
+        const std::string text = rts_test::raised_by(read).what();
+        EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+    }
+    if (evaluated) {
+        EXPECT_FALSE(type.holds(evaluated.get()));
+    }
+}
+
+TEST(Misuse, ADataTypeTakesOnlyItsConstructorsWithTheirFields) {
+    const Value f = rts::fun<1>([](const Value& x) { return x; });
+    double half = 0.5;
+    const Value wrong[] = {
+        rts::con(200),                                 // a fieldless constructor past every range
+        rts::con(0, box(1), box(2)),                   // a pair
+        rts::con(3, box(1), box(2)),                   // a node of another type with two fields
+        f,                                             // a function
+        rts::apply(rts::fun<2>([](const Value& a, const Value&) { return a; }), box(1)),  // partial
+        box(7),                                        // a boxed Int
+        rts::con_word(0, rts::bits_of(half)),          // a boxed Double
+        Value(),                                       // an empty reference
+        rts::delay([] { return rts::con(200); }),      // a computation whose value is none of them
+        rts::new_byte_array(2),
+        rts::new_mut_var(box(1)),
+    };
+    for (size_t i = 0; i < std::size(wrong); ++i) {
+        SCOPED_TRACE(i);
+        expect_each_reader_refuses(Shape_type, wrong[i]);
+        expect_each_reader_refuses(Colour_type, wrong[i]);
+        expect_each_reader_refuses(Wrapped_type, wrong[i]);
+    }
+    // The right tag with other fields is another type's value.
+    expect_each_reader_refuses(Shape_type, rts::con(1, box(1)));       // Circle holds a word
+    expect_each_reader_refuses(Shape_type, rts::con(2, box(1)));       // Box holds two references
+    expect_each_reader_refuses(Shape_type, rts::con_word(0, 1));      // Dot holds nothing
+    expect_each_reader_refuses(Colour_type, rts::con(4, box(1)));
+    expect_each_reader_refuses(Colour_type, rts::con(5));              // one past the last
+    expect_each_reader_refuses(Wrapped_type, rts::con(1, box(1)));
+}
+
+TEST(Misuse, ADataTypeReadsEachOfItsConstructors) {
+    const Value shapes[] = {rts::con(0), rts::con_word(1, 9), rts::con(2, box(1), box(2))};
+    for (uint8_t tag = 0; tag < 3; ++tag) {
+        const Value suspended = rts::delay([v = shapes[tag]] { return v; });
+        EXPECT_EQ(rts::force_tag(Shape_type, suspended), tag);
+        EXPECT_EQ(rts::tag_as(Shape_type, shapes[tag]), tag);
+        EXPECT_EQ(rts::force_as(Shape_type, shapes[tag]).get(), shapes[tag].get());
+    }
+    for (uint8_t tag = 0; tag < 5; ++tag) EXPECT_EQ(rts::force_tag(Colour_type, rts::con(tag)), tag);
+    EXPECT_EQ(rts::force_tag(Wrapped_type, rts::con(0, box(1))), 0);
 }
 
 TEST(Misuse, TheDescriptionOfEachKindOfObject) {

@@ -23,7 +23,7 @@ struct BytesObject {
 };
 static_assert(sizeof(BytesObject) == 16);
 
-// Both check, in every build, that `b` is a byte array.
+// These check, in every build, that `b` is a byte array.
 RTS_INLINE uint8_t* bytes_data(const Value& b) {
     if (RTS_UNLIKELY(b->kind != Kind::Bytes)) unexpected(b.get(), "a byte array");
     return reinterpret_cast<uint8_t*>(b.get()) + sizeof(BytesObject);
@@ -32,7 +32,10 @@ RTS_INLINE size_t bytes_length(const Value& b) {
     if (RTS_UNLIKELY(b->kind != Kind::Bytes)) unexpected(b.get(), "a byte array");
     return reinterpret_cast<BytesObject*>(b.get())->length;
 }
-RTS_INLINE bool bytes_mutable(const Value& b) { return b->tag == 1; }
+RTS_INLINE bool bytes_mutable(const Value& b) {
+    if (RTS_UNLIKELY(b->kind != Kind::Bytes)) unexpected(b.get(), "a byte array");
+    return b->tag == 1;
+}
 
 // A new byte array of `length` bytes, zero-filled. Mutable until frozen. A length that cannot be
 // allocated raises the heap-overflow exception.
@@ -41,15 +44,17 @@ Value new_byte_array(size_t length);
 Value new_byte_array_uninit(size_t length);
 // Lowers the length of a mutable byte array to `length` (at most its current length), in place:
 // the object and its address stay, the bytes beyond the new length are no longer part of it.
-// Shrinking an immutable array, or to a greater length, is a programming error (it aborts).
+// Anything but a mutable byte array at least that long raises.
 void shrink_byte_array(const Value& b, size_t length);
-// Freezing only changes the mark: the object is the same (no copy).
+// Freezing only changes the mark: the object is the same (no copy). Anything but a byte array
+// raises.
 void freeze_byte_array(const Value& b);
 // A new immutable byte array holding a copy of [data, data + length).
 Value byte_array_from(const void* data, size_t length);
 
 // A mutable reference: one reference field, read and written atomically with respect to each
-// other (a striped lock keeps a reader's retain from racing a writer's release).
+// other (a striped lock keeps a reader's retain from racing a writer's release). Reading or writing
+// anything but a mutable reference raises.
 Value new_mut_var(Value initial);
 Value read_mut_var(const Value& r);
 void write_mut_var(const Value& r, Value v);

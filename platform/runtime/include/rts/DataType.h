@@ -75,9 +75,11 @@ RTS_INLINE const Value& check_as(const DataType<N>& type, const Value& v) {
 template <size_t N>
 const Value& check_as(const DataType<N>& type, Value&& v) = delete;  // would outlive the temporary
 
-// A value forced to weak head normal form, checked to be of the type.
+// A value forced to weak head normal form, checked to be of the type. An empty reference names the
+// type too (the test folds into force's own).
 template <size_t N>
 RTS_INLINE const Value& force_as(const DataType<N>& type, const Value& v) {
+    if (RTS_UNLIKELY(v.get() == nullptr)) not_of_type(nullptr, type.expected);
     const Value& c = force(v);
     if (RTS_UNLIKELY(!type.holds(c.get()))) not_of_type(c.get(), type.expected);
     return c;
