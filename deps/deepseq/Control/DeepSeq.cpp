@@ -1,5 +1,7 @@
 #include "Control/DeepSeq.h"
 
+#include "Data/Either.h"
+#include "VUX/Internal/Maybe.h"
 #include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
@@ -44,23 +46,23 @@ Value inst_NFData_List(Value dElem) {
 
 Value inst_NFData_Maybe(Value dElem) {
     return rts::fun<1>([dElem](const Value& m) -> Value {
-        const Value& v = rts::force(m);
-        if (v->nptrs == 1) rts::force(rts::apply(dElem, rts::field(v, 0)));
+        const Value& v = VUX::Internal::Maybe::forceMaybe(m);
+        if (v->tag == VUX::Internal::Maybe::Just_tag) rts::force(rts::apply(dElem, rts::field(v, 0)));
         return VUX::Tuple::Unit();
     });
 }
 
 Value inst_NFData_Either(Value dLeft, Value dRight) {
     return rts::fun<1>([dLeft, dRight](const Value& e) -> Value {
-        const Value& v = rts::force(e);
-        rts::force(rts::apply(v->tag == 0 ? dLeft : dRight, rts::field(v, 0)));
+        const Value& v = Data::Either::forceEither(e);
+        rts::force(rts::apply(v->tag == Data::Either::Left_tag ? dLeft : dRight, rts::field(v, 0)));
         return VUX::Tuple::Unit();
     });
 }
 
 Value inst_NFData_Tuple2(Value a, Value b) {
     return rts::fun<1>([a, b](const Value& p) -> Value {
-        const Value& v = rts::force(p);
+        const Value& v = rts::force_as(VUX::Tuple::Tuple2_type, p);
         rts::force(rts::apply(a, rts::field(v, 0)));
         rts::force(rts::apply(b, rts::field(v, 1)));
         return VUX::Tuple::Unit();
