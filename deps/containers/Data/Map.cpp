@@ -51,7 +51,8 @@ class Comparer {
             int64_t x = VUX::Types::intOf(rts::force(a)), y = VUX::Types::intOf(rts::force(b));
             return (x > y) - (x < y);
         }
-        return static_cast<int>(rts::force(rts::apply(compare_, a, b))->tag) - VUX::Types::EQ_tag;
+        return static_cast<int>(rts::force_tag(VUX::Types::Ordering_type, rts::apply(compare_, a, b))) -
+               VUX::Types::EQ_tag;
     }
     bool ints() const { return ints_; }
 
@@ -162,7 +163,7 @@ Value insertIn(const Probe& probe, const Value& k, const Value& x, Value t) {
 // The node holding k (alive as long as m is), or null.
 const Value* find(const Comparer& cmp, const Value& k, const Value& m) {
     Probe probe(cmp, k);
-    const Value* t = &rts::force(m);
+    const Value* t = &rts::force_as(Map_type, m);
     while ((*t)->tag != Tip_tag) {
         int c = probe.against(*t);
         if (c == 0) return t;
@@ -199,12 +200,13 @@ Value lookup_fn(const Value& dOrd, const Value& k, const Value& m) { return look
 
 Value singleton(const Value& k, Value x) { return bin(rts::force(k), std::move(x), empty(), empty()); }
 
-int64_t size(const Value& m) { return static_cast<int64_t>(sizeOf(rts::force(m))); }
+int64_t size(const Value& m) { return static_cast<int64_t>(sizeOf(rts::force_as(Map_type, m))); }
 
 Value insert(const Value& dOrd, const Value& k, const Value& x, Value m) {
     Comparer cmp(dOrd);
     Value key = rts::force(k);
     Value root = rts::force(std::move(m));
+    rts::check_as(Map_type, root);
     return insertIn(Probe(cmp, key), key, x, std::move(root));
 }
 
@@ -224,7 +226,7 @@ Value fromList(const Value& dOrd, const Value& xs) {
     for (Value cur = xs;;) {
         const Value& cell = VUX::Types::forceList(cur);
         if (cell->tag == VUX::Types::Nil_tag) return t;
-        const Value& p = rts::force(rts::field(cell, 0));
+        const Value& p = rts::force_as(VUX::Tuple::Tuple2_type, rts::field(cell, 0));
         Value k = rts::force(rts::field(p, 0));
         t = insertIn(Probe(cmp, k), k, rts::field(p, 1), std::move(t));
         Value next = rts::field(cell, 1);
@@ -232,10 +234,10 @@ Value fromList(const Value& dOrd, const Value& xs) {
     }
 }
 
-Value toList(const Value& m) { return toListOnto(rts::force(m), VUX::Types::Nil()); }
+Value toList(const Value& m) { return toListOnto(rts::force_as(Map_type, m), VUX::Types::Nil()); }
 
 bool valid(const Value& dOrd, const Value& m) {
-    return validIn(Comparer(dOrd), rts::force(m), nullptr, nullptr);
+    return validIn(Comparer(dOrd), rts::force_as(Map_type, m), nullptr, nullptr);
 }
 
 Value inst_Eq_Map(const Value& dEqKey, const Value& dEqValue) {

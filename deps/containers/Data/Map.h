@@ -24,6 +24,9 @@ using rts::Value;
 
 inline constexpr uint8_t Bin_tag = 0;
 inline constexpr uint8_t Tip_tag = 1;
+// A map a caller supplies: Bin with its four references and two words, or Tip. Its subtrees are
+// the library's own (only this library builds a Bin), so the walks check the root alone.
+inline constexpr rts::DataType Map_type{"a Map (Bin or Tip)", {{4, 2}, {}}};
 extern const rts::StaticNullary Tip_closure;
 
 // `empty`, `singleton k x` (k evaluated), `size m`.

@@ -10,14 +10,14 @@ namespace vux::Data::Tree {
 using namespace VUX::Types;
 namespace Show = VUX::Internal::Show;
 
-Value rootLabel(const Value& t) { return rts::field(rts::force(t), 0); }
-Value subForest(const Value& t) { return rts::field(rts::force(t), 1); }
+Value rootLabel(const Value& t) { return rts::field(rts::force_as(Tree_type, t), 0); }
+Value subForest(const Value& t) { return rts::field(rts::force_as(Tree_type, t), 1); }
 
 namespace {
 // The pre-order labels of a forest, in front of rest.
 Value flattenForest(const Value& forest, Value rest);
 Value flattenOnto(const Value& t, Value rest) {
-    const Value& n = rts::force(t);
+    const Value& n = rts::force_as(Tree_type, t);
     Value below =
         rts::delay([f = rts::field(n, 1), rest = std::move(rest)]() { return flattenForest(f, rest); });
     return Cons(rts::field(n, 0), std::move(below));
@@ -33,8 +33,8 @@ Value flattenForest(const Value& forest, Value rest) {
 
 bool treeEq(const Value& dEq, const Value& a, const Value& b) {
     rts::stack_check();
-    const Value& x = rts::force(a);
-    const Value& y = rts::force(b);
+    const Value& x = rts::force_as(Tree_type, a);
+    const Value& y = rts::force_as(Tree_type, b);
     if (!VUX::Classes::test(VUX::Classes::op_eq_eq(dEq), rts::field(x, 0), rts::field(y, 0))) return false;
     Value xs = rts::field(x, 1), ys = rts::field(y, 1);
     for (;;) {
@@ -50,7 +50,7 @@ bool treeEq(const Value& dEq, const Value& a, const Value& b) {
 
 Value showsTree(const Value& dShow, int64_t d, const Value& t, Value s) {
     rts::stack_check();
-    const Value& n = rts::force(t);
+    const Value& n = rts::force_as(Tree_type, t);
     Value label = Show::showsPrecS(dShow, 0, rts::field(n, 0));
     Value forest = rts::fun<1>([dShow, f = rts::field(n, 1)](const Value& rest) {
         Value element =

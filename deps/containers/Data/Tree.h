@@ -18,6 +18,7 @@ namespace vux::Data::Tree {
 using rts::Value;
 
 inline constexpr uint8_t Node_tag = 0;
+inline constexpr rts::DataType Tree_type{"a Tree (Node)", {{2}}};
 inline Value Node(Value rootLabel, Value subForest) {
     return rts::con(Node_tag, std::move(rootLabel), std::move(subForest));
 }
