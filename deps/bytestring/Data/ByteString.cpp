@@ -25,7 +25,7 @@ Value BS(Value bytes, uint64_t offset, uint64_t length) {
 }
 
 std::string_view view(const Value& bs) {
-    const Value& v = rts::force(bs);
+    const Value& v = rts::force_as(ByteString_type, bs);
     const Value& bytes = rts::field(v, 0);
     return {reinterpret_cast<const char*>(rts::bytes_data(bytes)) + rts::word(v, 0), rts::word(v, 1)};
 }

@@ -23,6 +23,7 @@ namespace vux::Data::ByteString {
 using rts::Value;
 
 inline constexpr uint8_t BS_tag = 0;
+inline constexpr rts::DataType ByteString_type{"a ByteString", {{1, 2}}};
 Value BS(Value bytes, uint64_t offset, uint64_t length);
 
 // A boxed byte (`W8#`): the element type of packed and unpacked lists.

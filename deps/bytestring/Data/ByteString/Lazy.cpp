@@ -26,7 +26,7 @@ class ChunkCursor {
     explicit ChunkCursor(const Value& lbs) : cur_(lbs) {}
     // The next chunk's bytes, or false at the end. The view lives until the next call.
     bool next(std::string_view& bytes) {
-        const Value& cell = rts::force(cur_);
+        const Value& cell = rts::force_as(LazyByteString_type, cur_);
         if (cell->tag == Empty_tag) return false;
         held_ = rts::field(cell, 0);
         Value rest = rts::field(cell, 1);
@@ -76,7 +76,7 @@ Value fromChunks(Value strictList) {
 
 Value toChunks(Value lbs) {
     return rts::delay([lbs = std::move(lbs)]() -> Value {
-        const Value& cell = rts::force(lbs);
+        const Value& cell = rts::force_as(LazyByteString_type, lbs);
         if (cell->tag == Empty_tag) return Nil();
         return VUX::Types::Cons(rts::field(cell, 0), toChunks(rts::field(cell, 1)));
     });
@@ -99,7 +99,7 @@ Value pack(Value word8s) {
 
 Value unpack(Value lbs) {
     return rts::delay([lbs = std::move(lbs)]() -> Value {
-        const Value& cell = rts::force(lbs);
+        const Value& cell = rts::force_as(LazyByteString_type, lbs);
         if (cell->tag == Empty_tag) return Nil();
         Value rest = rts::field(cell, 1);
         return VUX::Internal::List::op_plus_plus(BS::unpack(rts::field(cell, 0)), unpack(std::move(rest)));
@@ -113,7 +113,7 @@ int64_t length(const Value& lbs) {
     return n;
 }
 
-bool null(const Value& lbs) { return rts::force(lbs)->tag == Empty_tag; }
+bool null(const Value& lbs) { return rts::force_tag(LazyByteString_type, lbs) == Empty_tag; }
 
 uint8_t index(const Value& lbs, int64_t i) {
     if (i < 0)
@@ -133,7 +133,7 @@ uint8_t index(const Value& lbs, int64_t i) {
 
 Value append(Value a, Value b) {
     return rts::delay([a = std::move(a), b = std::move(b)]() -> Value {
-        const Value& cell = rts::force(a);
+        const Value& cell = rts::force_as(LazyByteString_type, a);
         if (cell->tag == Empty_tag) return b;
         return rts::con(Chunk_tag, rts::field(cell, 0), append(rts::field(cell, 1), b));
     });
@@ -189,7 +189,7 @@ Value hPut(Value h, Value lbs) {
     return VUX::Internal::IO::io([h = std::move(h), lbs = std::move(lbs)]() -> Value {
         Value cur = lbs;
         for (;;) {
-            const Value& cell = rts::force(cur);
+            const Value& cell = rts::force_as(LazyByteString_type, cur);
             if (cell->tag == Empty_tag) return VUX::Tuple::Unit();
             BS::hPutNow(h, rts::field(cell, 0));
             Value next = rts::field(cell, 1);
@@ -217,7 +217,7 @@ namespace {
 // One character per byte, chunk by chunk.
 Value unpackChars(Value lbs) {
     return rts::delay([lbs = std::move(lbs)]() -> Value {
-        const Value& cell = rts::force(lbs);
+        const Value& cell = rts::force_as(LazyByteString_type, lbs);
         if (cell->tag == Empty_tag) return Nil();
         return VUX::Internal::List::prependBytes(BS::view(rts::field(cell, 0)),
                                                  unpackChars(rts::field(cell, 1)));

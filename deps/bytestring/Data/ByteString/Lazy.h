@@ -22,6 +22,9 @@ using rts::Value;
 
 inline constexpr uint8_t Empty_tag = 0;
 inline constexpr uint8_t Chunk_tag = 1;
+// Its shapes are a list's: a list given for a lazy byte string is refused where one of its
+// elements is read as a chunk, a strict byte string.
+inline constexpr rts::DataType LazyByteString_type{"a lazy ByteString (Empty or Chunk)", {{}, {2}}};
 Value Empty();
 // `chunk c rest`: Chunk c rest, or rest itself when c is empty (the chunks stay non-empty).
 Value chunk(const Value& strict, Value rest);

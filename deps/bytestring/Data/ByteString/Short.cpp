@@ -12,7 +12,7 @@ namespace vux::Data::ByteString::Short {
 namespace BS = Data::ByteString;
 
 std::string_view view(const Value& sbs) {
-    const Value& bytes = rts::field(rts::force(sbs), 0);
+    const Value& bytes = rts::field(rts::force_as(ShortByteString_type, sbs), 0);
     return {reinterpret_cast<const char*>(rts::bytes_data(bytes)), rts::bytes_length(bytes)};
 }
 
@@ -55,7 +55,7 @@ Value append(const Value& a, const Value& b) {
 }
 
 bool any(const Value& p, const Value& sbs) {
-    return BS::any(p, BS::BS(rts::field(rts::force(sbs), 0), 0, view(sbs).size()));
+    return BS::any(p, BS::BS(rts::field(rts::force_as(ShortByteString_type, sbs), 0), 0, view(sbs).size()));
 }
 
 Value toShort(const Value& bs) { return fromBytes(BS::view(bs)); }

@@ -21,6 +21,7 @@ namespace vux::Data::ByteString::Short {
 using rts::Value;
 
 inline constexpr uint8_t SBS_tag = 0;
+inline constexpr rts::DataType ShortByteString_type{"a ShortByteString", {{1}}};
 inline Value SBS(Value bytes) { return rts::con(SBS_tag, std::move(bytes)); }
 
 // C++ access, as for strict byte strings.
