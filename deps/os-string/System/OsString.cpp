@@ -65,7 +65,7 @@ Value rightOrThrow(const Value& either) {
 
 // `show`: "Cannot decode byte '\xNN': description", or "Cannot decode input: description".
 Value showsEncodingException(int64_t, const Value& x, Value s) {
-    const Value& e = rts::force(x);
+    const Value& e = rts::force_as(EncodingException_type, x);
     const Value& byte = rts::force(rts::field(e, 1));
     std::string head = "Cannot decode input: ";
     if (Maybe::isJust(byte))

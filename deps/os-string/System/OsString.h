@@ -39,6 +39,7 @@ inline bool any_(const Value& p, const Value& os) { return Data::ByteString::Sho
 
 // EncodingException: `EncodingError description (Maybe Word8)`, the offending byte when known.
 inline constexpr uint8_t EncodingError_tag = 0;
+inline constexpr rts::DataType EncodingException_type{"an EncodingException (EncodingError)", {{2}}};
 Value EncodingError(Value description, Value maybeByte);
 VUX_STATIC_INSTANCE(inst_Show_EncodingException, VUX::Internal::Show::C_Show_class);
 VUX_STATIC_INSTANCE(inst_Exception_EncodingException, VUX::Internal::Exception::C_Exception_class);
