@@ -27,8 +27,8 @@ Value currentTime(const Value&) {
 
 Value UTCTime(Value day, Value dayTime) { return rts::con(UTCTime_tag, std::move(day), std::move(dayTime)); }
 Value utcTime(int64_t day, int64_t picoseconds) { return UTCTime(IS(day), IS(picoseconds)); }
-Value utctDay(const Value& t) { return rts::field(rts::force(t), 0); }
-Value utctDayTime(const Value& t) { return rts::field(rts::force(t), 1); }
+Value utctDay(const Value& t) { return rts::field(rts::force_as(UTCTime_type, t), 0); }
+Value utctDayTime(const Value& t) { return rts::field(rts::force_as(UTCTime_type, t), 1); }
 
 Value secondsToDiffTime(const Value& seconds) { return integerMul(seconds, IS(kPicosecondsPerSecond)); }
 Value picosecondsToDiffTime(const Value& picoseconds) { return Value(rts::force(picoseconds)); }
@@ -36,8 +36,8 @@ Value picosecondsToDiffTime(const Value& picoseconds) { return Value(rts::force(
 constinit const rts::StaticFun getCurrentTime_closure{rts::static_fun_info<&currentTime>};
 
 int compareUTCTime(const Value& a, const Value& b) {
-    const Value& x = rts::force(a);
-    const Value& y = rts::force(b);
+    const Value& x = rts::force_as(UTCTime_type, a);
+    const Value& y = rts::force_as(UTCTime_type, b);
     if (int c = fast::cmp(rts::field(x, 0), rts::field(y, 0)); c != 0) return c;
     return fast::cmp(rts::field(x, 1), rts::field(y, 1));
 }

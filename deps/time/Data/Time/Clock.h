@@ -18,6 +18,7 @@ namespace vux::Data::Time::Clock {
 using rts::Value;
 
 inline constexpr uint8_t UTCTime_tag = 0;
+inline constexpr rts::DataType UTCTime_type{"a UTCTime", {{2}}};
 Value UTCTime(Value day, Value dayTime);
 // From machine integers: a day number and picoseconds since midnight.
 Value utcTime(int64_t day, int64_t picoseconds);
