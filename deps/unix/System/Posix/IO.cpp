@@ -31,7 +31,7 @@ Value OpenFileFlags(Value append, Value exclusive, Value noctty, Value nonBlock,
 }
 
 Value withFlag(const Value& flags, OpenFileFlagsField f, Value v) {
-    const Value& r = rts::force(flags);
+    const Value& r = rts::force_as(OpenFileFlags_type, flags);
     Value fs[10];
     for (size_t i = 0; i < 10; ++i) fs[i] = rts::field(r, i);
     fs[f] = std::move(v);
@@ -57,7 +57,7 @@ OpenBits openBits(const Value& openMode, const Value& flags) {
         {append, O_APPEND},     {exclusive, O_EXCL},      {noctty, O_NOCTTY},
         {nonBlock, O_NONBLOCK}, {trunc, O_TRUNC},         {nofollow, O_NOFOLLOW},
         {cloexec, O_CLOEXEC},   {directory, O_DIRECTORY}, {sync, O_SYNC}};
-    OpenBits bits{kAccess[rts::force(openMode)->tag], 0};
+    OpenBits bits{kAccess[rts::force_tag(OpenMode_type, openMode)], 0};
     for (auto [field, bit] : kBits)
         if (flag(flags, field)) bits.flags |= bit;
     const Value& creatMode = rts::force(flagsField(flags, creat));

@@ -27,6 +27,8 @@ inline constexpr uint8_t ReadOnly_tag = 0;
 inline constexpr uint8_t WriteOnly_tag = 1;
 inline constexpr uint8_t ReadWrite_tag = 2;
 extern rts::Object* const OpenMode_closure_tbl[3];
+inline constexpr rts::DataType OpenMode_type =
+    rts::enumeration<3>("an OpenMode (ReadOnly, WriteOnly or ReadWrite)");
 inline Value ReadOnly() { return Value::adopt(OpenMode_closure_tbl[ReadOnly_tag]); }
 inline Value WriteOnly() { return Value::adopt(OpenMode_closure_tbl[WriteOnly_tag]); }
 inline Value ReadWrite() { return Value::adopt(OpenMode_closure_tbl[ReadWrite_tag]); }
@@ -54,10 +56,11 @@ enum OpenFileFlagsField : size_t {
     sync
 };
 inline constexpr uint8_t OpenFileFlags_tag = 0;
+inline constexpr rts::DataType OpenFileFlags_type{"an OpenFileFlags record", {{10}}};
 Value OpenFileFlags(Value append, Value exclusive, Value noctty, Value nonBlock, Value trunc, Value nofollow,
                     Value creat, Value cloexec, Value directory, Value sync);
 inline const Value& flagsField(const Value& flags, OpenFileFlagsField f) {
-    return rts::field(rts::force(flags), f);
+    return rts::field(rts::force_as(OpenFileFlags_type, flags), f);
 }
 // A copy of `flags` with one field replaced.
 Value withFlag(const Value& flags, OpenFileFlagsField f, Value v);

@@ -15,11 +15,12 @@ namespace vux::System::Posix::Process {
 using rts::Value;
 
 inline constexpr uint8_t ProcessTimes_tag = 0;
+inline constexpr rts::DataType ProcessTimes_type{"a ProcessTimes record", {{5}}};
 enum ProcessTimesField : size_t { elapsedTime = 0, userTime, systemTime, childUserTime, childSystemTime };
 // `getProcessTimes`: the record, from times(2).
 Value getProcessTimes();
 inline int64_t processTime(const Value& times, ProcessTimesField f) {
-    return rts::int_word(rts::force(rts::field(rts::force(times), f)), 0);
+    return rts::int_word(rts::force(rts::field(rts::force_as(ProcessTimes_type, times), f)), 0);
 }
 // `getProcessID`: the process identifier, a boxed signed 32-bit number.
 Value getProcessID();

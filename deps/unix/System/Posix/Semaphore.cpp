@@ -78,7 +78,7 @@ Value OpenSemFlags(bool create, bool exclusive) {
 
 Value semOpen(const Value& name, const Value& flags, const Value& mode, int64_t value) {
     std::string bytes = nameBytes(name);
-    const Value& f = rts::force(flags);
+    const Value& f = rts::force_as(OpenSemFlags_type, flags);
     int oflag = 0;
     if (VUX::Types::isTrue(rts::force(rts::field(f, 0)))) oflag |= O_CREAT;
     if (VUX::Types::isTrue(rts::force(rts::field(f, 1)))) oflag |= O_EXCL;

@@ -21,6 +21,7 @@ namespace vux::System::Posix::Semaphore {
 using rts::Value;
 
 inline constexpr uint8_t OpenSemFlags_tag = 0;
+inline constexpr rts::DataType OpenSemFlags_type{"an OpenSemFlags record", {{2}}};
 Value OpenSemFlags(bool create, bool exclusive);
 
 // `semOpen name flags mode value`: opens (and, with semCreate, creates with `mode` reduced by the
