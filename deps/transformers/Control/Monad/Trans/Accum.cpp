@@ -22,8 +22,8 @@ Value mapAccumT(const Value& f, const Value& m) {
     return rts::fun<1>([f, m](const Value& w) { return rts::apply(f, suspend(m, w)); });
 }
 
-Value evalAccum(const Value& m, const Value& w) { return selectField(suspend(m, w), 0); }
-Value execAccum(const Value& m, const Value& w) { return selectField(suspend(m, w), 1); }
+Value evalAccum(const Value& m, const Value& w) { return selectPairField(suspend(m, w), 0); }
+Value execAccum(const Value& m, const Value& w) { return selectPairField(suspend(m, w), 1); }
 
 Value inst_Monad_AccumT(const Value& dMonoid, const Value&, const Value& dMonad) {
     Value pure = rts::fun<1>([dMonad, none = mempty(dMonoid)](const Value& a) {

@@ -14,7 +14,7 @@ namespace {
 template <class OnLeft, class OnRight>
 Value onEither(const Value& dMonad, const Value& m, OnLeft onLeft, OnRight onRight) {
     return bind(dMonad, m, rts::fun<1>([onLeft, onRight](const Value& e) {
-                    const Value& v = rts::force(e);
+                    const Value& v = Data::Either::forceEither(e);
                     return v->tag == Left_tag ? onLeft(v) : onRight(v);
                 }));
 }

@@ -105,20 +105,31 @@ Value selectField(const Value& v, size_t i) {
     return rts::delay([v, i]() { return rts::field(rts::force(v), i); });
 }
 
+namespace {
+template <const auto& type>
+Value selectChecked(const Value& v, size_t i) {
+    if (rts::is_evaluated(v)) return rts::field(rts::force_as(type, v), i);
+    return rts::delay([v, i]() { return rts::field(rts::force_as(type, v), i); });
+}
+}  // namespace
+
+Value selectPairField(const Value& p, size_t i) { return selectChecked<VUX::Tuple::Tuple2_type>(p, i); }
+Value selectTripleField(const Value& t, size_t i) { return selectChecked<VUX::Tuple::Tuple3_type>(t, i); }
+
 std::array<Value, 2> pair(const Value& p, Match match) {
     if (match == Match::Strict || rts::is_evaluated(p)) {
-        const Value& e = rts::force(p);
+        const Value& e = rts::force_as(VUX::Tuple::Tuple2_type, p);
         return {rts::field(e, 0), rts::field(e, 1)};
     }
-    return {selectField(p, 0), selectField(p, 1)};
+    return {selectPairField(p, 0), selectPairField(p, 1)};
 }
 
 std::array<Value, 3> triple(const Value& t, Match match) {
     if (match == Match::Strict || rts::is_evaluated(t)) {
-        const Value& e = rts::force(t);
+        const Value& e = rts::force_as(VUX::Tuple::Tuple3_type, t);
         return {rts::field(e, 0), rts::field(e, 1), rts::field(e, 2)};
     }
-    return {selectField(t, 0), selectField(t, 1), selectField(t, 2)};
+    return {selectTripleField(t, 0), selectTripleField(t, 1), selectTripleField(t, 2)};
 }
 
 // ---------------------------------------------------------------------------------------------

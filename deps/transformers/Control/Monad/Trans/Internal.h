@@ -42,11 +42,15 @@ Value suspend(Value f, A... args) {
 
 // Pair and triple patterns. Irrefutable: the components are suspended selections that share one
 // evaluation of the value (the value is not evaluated now). Strict: the value is evaluated now.
+// A value that is not a pair (a triple) raises "expected a pair" where it is evaluated.
 enum class Match : bool { Lazy, Strict };
 std::array<Value, 2> pair(const Value& p, Match match);
 std::array<Value, 3> triple(const Value& t, Match match);
-// Field i of a value, as a suspended selection (taken at once when the value is evaluated).
+// Field i of a value, as a suspended selection (taken at once when the value is evaluated); of a
+// pair or a triple, checked to be one when it is taken.
 Value selectField(const Value& v, size_t i);
+Value selectPairField(const Value& p, size_t i);
+Value selectTripleField(const Value& t, size_t i);
 
 // The `Monoid` operations: `mempty` as a suspended selection, `a <> b` suspended, and `a <> b`
 // evaluated to weak head normal form (the writers that keep their output evaluated).

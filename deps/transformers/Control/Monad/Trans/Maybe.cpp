@@ -22,7 +22,7 @@ Value inst_Monad_MaybeT(const Value& dMonad) {
     Value pure = rts::fun<1>([dMonad](const Value& a) { return ret(dMonad, Just(a)); });
     Value bindFn = rts::fun<2>([dMonad](const Value& m, const Value& k) {
         return bind(dMonad, m, rts::fun<1>([dMonad, k](const Value& v) {
-                        const Value& e = rts::force(v);
+                        const Value& e = VUX::Internal::Maybe::forceMaybe(v);
                         return e->tag == Nothing_tag ? ret(dMonad, e) : rts::apply(k, rts::field(e, 0));
                     }));
     });

@@ -72,11 +72,11 @@ Value rws(const Value& dMonoid, const Value& f) {
 }
 Value evalRWS(const Value& dMonoid, const Value& m, const Value& r, const Value& s) {
     Value t = suspend(m, r, s, mempty(dMonoid));
-    return Tuple2(selectField(t, 0), selectField(t, 2));
+    return Tuple2(selectTripleField(t, 0), selectTripleField(t, 2));
 }
 Value execRWS(const Value& dMonoid, const Value& m, const Value& r, const Value& s) {
     Value t = suspend(m, r, s, mempty(dMonoid));
-    return Tuple2(selectField(t, 1), selectField(t, 2));
+    return Tuple2(selectTripleField(t, 1), selectTripleField(t, 2));
 }
 
 Value inst_Monad_RWST_CPS(const Value& dMonad) {
@@ -109,7 +109,7 @@ Value mapRWST(const Value& dMonoid, const Value& dMonoid2, const Value& dMonad2,
 Value withRWST(const Value& f, const Value& m) {
     return rts::fun<3>([f, m](const Value& r, const Value& s, const Value& w) {
         Value p = suspend(f, r, s);
-        return rts::apply(m, selectField(p, 0), selectField(p, 1), w);
+        return rts::apply(m, selectPairField(p, 0), selectPairField(p, 1), w);
     });
 }
 

@@ -24,11 +24,11 @@ Value rewrite(const Value& dMonad, const Value& m, G g) {
 
 Value evalRWS(const Value& m, const Value& r, const Value& s) {
     Value t = suspend(m, r, s);
-    return Tuple2(selectField(t, 0), selectField(t, 2));
+    return Tuple2(selectTripleField(t, 0), selectTripleField(t, 2));
 }
 Value execRWS(const Value& m, const Value& r, const Value& s) {
     Value t = suspend(m, r, s);
-    return Tuple2(selectField(t, 1), selectField(t, 2));
+    return Tuple2(selectTripleField(t, 1), selectTripleField(t, 2));
 }
 
 Value monadRecord(Value dMonoid, Value dMonad, Match match) {
@@ -88,7 +88,7 @@ Value mapRWST(const Value& f, const Value& m) {
 Value withRWST(const Value& f, const Value& m) {
     return rts::fun<2>([f, m](const Value& r, const Value& s) {
         Value p = suspend(f, r, s);
-        return rts::apply(m, selectField(p, 0), selectField(p, 1));
+        return rts::apply(m, selectPairField(p, 0), selectPairField(p, 1));
     });
 }
 

@@ -83,7 +83,7 @@ Value execStateT(const Value& dMonad, const Value& m, const Value& s, Match matc
     return component(dMonad, m, s, 1, match);
 }
 
-Value evalState(const Value& m, const Value& s) { return selectField(suspend(m, s), 0); }
-Value execState(const Value& m, const Value& s) { return selectField(suspend(m, s), 1); }
+Value evalState(const Value& m, const Value& s) { return selectPairField(suspend(m, s), 0); }
+Value execState(const Value& m, const Value& s) { return selectPairField(suspend(m, s), 1); }
 
 }  // namespace vux::Control::Monad::Trans::State::Shared

@@ -44,7 +44,9 @@ Value execWriterT(const Value& dMonoid, const Value& dMonad, const Value& m) {
                 }));
 }
 
-Value execWriter(const Value& dMonoid, const Value& m) { return selectField(suspend(m, mempty(dMonoid)), 1); }
+Value execWriter(const Value& dMonoid, const Value& m) {
+    return selectPairField(suspend(m, mempty(dMonoid)), 1);
+}
 
 Value inst_Monad_WriterT_CPS(const Value& dMonad) {
     Value pure = rts::fun<1>([dMonad](const Value& a) {

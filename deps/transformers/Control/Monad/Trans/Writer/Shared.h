@@ -35,6 +35,6 @@ inline Value mapWriterT(const Value& f, const Value& m) { return rts::apply(f, m
 // Over Identity: `runWriter m` is the pair itself; `execWriter m` selects its output without
 // evaluating it.
 inline Value runWriter(Value m) { return m; }
-inline Value execWriter(const Value& m) { return Internal::selectField(m, 1); }
+inline Value execWriter(const Value& m) { return Internal::selectPairField(m, 1); }
 
 }  // namespace vux::Control::Monad::Trans::Writer::Shared
