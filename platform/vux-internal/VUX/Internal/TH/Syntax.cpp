@@ -92,7 +92,8 @@ namespace {
 // The decimal digits of an Integer.
 std::u32string decimal(const Value& i) { return codePoints(VUX::Internal::Num::showsInteger(0, i, Nil())); }
 
-// The name's text without regard to position: module qualification or unique suffix.
+// The name's text without regard to position: module qualification or unique suffix. The flavour
+// is checked by nameFlavour, so the default is NameS.
 std::u32string plainText(const Value& name) {
     std::u32string occ = codePoints(nameOcc(name));
     const Value& flavour = nameFlavour(name);
@@ -113,7 +114,7 @@ Value showName_prime(const Value& position, const Value& name) {
     std::u32string text = plainText(name);
     std::u32string occ = codePoints(nameOcc(name));
     bool wrapped = !text.empty() && (text[0] == U'(' || text[0] == U'`');
-    switch (rts::force(position)->tag) {
+    switch (rts::force_tag(NameIs_type, position)) {
         case Applied_tag:
             if (isOperatorOcc(occ) && !wrapped) return fromCodePoints(U"(" + text + U")");
             break;
@@ -127,7 +128,7 @@ Value showName_prime(const Value& position, const Value& name) {
 Value showName(const Value& name) { return showName_prime(Alone(), name); }
 
 Value mk_tup_name(int64_t arity, const Value& nameSpace, bool boxed) {
-    bool data = rts::force(nameSpace)->tag == DataName_tag;
+    bool data = rts::force_tag(NameSpace_type, nameSpace) == DataName_tag;
     std::u32string commas(arity > 1 ? static_cast<size_t>(arity - 1) : 0, U',');
     std::u32string occ;
     if (boxed)
@@ -151,12 +152,13 @@ int compareChars(const Value& a, const Value& b) {
 int compareTags(const Value& a, const Value& b) { return (a->tag > b->tag) - (a->tag < b->tag); }
 
 int compareNameSpace(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = rts::force_as(NameSpace_type, x);
+    const Value& b = rts::force_as(NameSpace_type, y);
     if (int c = compareTags(a, b)) return c;
     return a->tag == FldName_tag ? compareChars(rts::field(a, 0), rts::field(b, 0)) : 0;
 }
 
+// Of two flavours checked by nameFlavour: the default is NameS, which has no fields.
 int compareFlavour(const Value& a, const Value& b) {
     if (int c = compareTags(a, b)) return c;
     switch (a->tag) {

@@ -48,6 +48,7 @@
 #include "VUX/Classes.h"
 #include "VUX/Internal/Derived.h"
 #include "VUX/Record.h"
+#include "VUX/Types.h"
 #include "rts/rts.h"
 
 namespace vux::VUX::Internal::TH::Syntax {
@@ -238,6 +239,37 @@ RTS_INLINE Value build(uint8_t tag, F&&... fields) {
         return rts::con(tag, std::forward<F>(fields)...);
 }
 
+namespace detail {
+// The text of a type's description: "a Dec", "an Exp", with the constructors in parentheses for a
+// type of two to five of them ("a Body (GuardedB or NormalB)").
+struct TypeText {
+    char chars[128] = {};
+};
+consteval TypeText typeText(std::string_view type, std::initializer_list<std::string_view> cons) {
+    TypeText t;
+    size_t n = 0;
+    auto put = [&](std::string_view s) {
+        for (char c : s) {
+            if (n + 1 >= sizeof t.chars) throw "a type's description is too long";
+            t.chars[n++] = c;
+        }
+    };
+    put(std::string_view("AEIOU").find(type[0]) == std::string_view::npos ? "a " : "an ");
+    put(type);
+    if (cons.size() >= 2 && cons.size() <= 5) {
+        put(" (");
+        size_t i = 0;
+        for (std::string_view c : cons) {
+            if (i > 0) put(i + 1 == cons.size() ? " or " : ", ");
+            put(c);
+            ++i;
+        }
+        put(")");
+    }
+    return t;
+}
+}  // namespace detail
+
 #define VUX_TH_ENUMERATOR(T, C, N) C,
 #define VUX_TH_BUILDER(T, C, N)                                                                        \
     inline constexpr uint8_t C##_tag = T##_forms::C;                                                   \
@@ -246,33 +278,32 @@ RTS_INLINE Value build(uint8_t tag, F&&... fields) {
     requires(sizeof...(F) == N && (std::is_convertible_v<F, Value> && ...)) inline Value C(F&&... f) { \
         return build<N>(C##_tag, std::forward<F>(f)...);                                               \
     }
-#define VUX_TH_FIELD_COUNT(T, C, N) N,
+#define VUX_TH_CON_NAME(T, C, N) #C,
+#define VUX_TH_CON_FIELDS(T, C, N) {N, 0},
 // `<T>_forms::count` is the number of constructors of T; `<T>_forms::<C>` the tag of C;
-// `<T>_forms::fields` the number of fields of each, by tag.
-#define VUX_TH_DECLARE_TYPE(T)                                                        \
-    struct T##_forms {                                                                \
-        enum : uint8_t { VUX_TH_##T(VUX_TH_ENUMERATOR, T) count };                    \
-        static constexpr uint8_t fields[count] = {VUX_TH_##T(VUX_TH_FIELD_COUNT, T)}; \
-        static constexpr const char* name = #T;                                       \
-    };                                                                                \
+// `<T>_type` (also `<T>_forms::type`) the type's description for the checked readers of
+// rts/DataType.h: each constructor with its number of reference fields, and no words.
+#define VUX_TH_DECLARE_TYPE(T)                                                                           \
+    struct T##_forms {                                                                                   \
+        enum : uint8_t { VUX_TH_##T(VUX_TH_ENUMERATOR, T) count };                                       \
+        static constexpr detail::TypeText text = detail::typeText(#T, {VUX_TH_##T(VUX_TH_CON_NAME, T)}); \
+        static constexpr rts::DataType<count> type{text.chars, {VUX_TH_##T(VUX_TH_CON_FIELDS, T)}};      \
+    };                                                                                                   \
+    inline constexpr const rts::DataType<T##_forms::count>& T##_type = T##_forms::type;                  \
     VUX_TH_##T(VUX_TH_BUILDER, T)
 VUX_TH_TYPES(VUX_TH_DECLARE_TYPE)
 #undef VUX_TH_DECLARE_TYPE
-#undef VUX_TH_FIELD_COUNT
+#undef VUX_TH_CON_FIELDS
+#undef VUX_TH_CON_NAME
 #undef VUX_TH_BUILDER
 #undef VUX_TH_ENUMERATOR
 
 // `v` forced, checked to be one of the constructors of the type of `Forms` (`Exp_forms`...) with
-// its number of fields: a value of another type or shape (a body where a pattern is expected)
-// raises rather than being read as one of them.
+// its fields: `rts::force_as(<T>_type, v)`. A value of another type or shape (a body where a
+// pattern is expected) raises "expected a Pat, got ..." rather than being read as one of them.
 template <class Forms>
 RTS_INLINE const Value& forceAs(const Value& v) {
-    const Value& x = rts::force(v);
-    const uint8_t tag = x->tag;
-    if (RTS_UNLIKELY(tag >= Forms::count ||
-                     rts::shape_of(x.get()) != rts::con_shape(tag, Forms::fields[tag], 0)))
-        rts::unexpected(x.get(), "a value of type %s", Forms::name);
-    return x;
+    return rts::force_as(Forms::type, v);
 }
 template <class Forms>
 const Value& forceAs(Value&& v) = delete;  // the value would outlive a temporary
@@ -302,9 +333,13 @@ Value mkNameU(std::string_view occ, int64_t unique);
 Value mkNameL(std::string_view occ, int64_t unique);
 Value mkNameG(Value nameSpace, std::string_view package, std::string_view module, std::string_view occ);
 
-// The fields of a name, evaluated.
-inline const Value& nameOcc(const Value& name) { return rts::force(rts::field(rts::force(name), 0)); }
-inline const Value& nameFlavour(const Value& name) { return rts::force(rts::field(rts::force(name), 1)); }
+// The fields of a name, evaluated and checked: the occurrence a list, the flavour a NameFlavour.
+inline const Value& nameOcc(const Value& name) {
+    return rts::force_as(VUX::Types::List_type, rts::field(rts::force_as(Name_type, name), 0));
+}
+inline const Value& nameFlavour(const Value& name) {
+    return rts::force_as(NameFlavour_type, rts::field(rts::force_as(Name_type, name), 1));
+}
 // Given a temporary, the accessors above return a copy, which outlives it.
 inline Value nameOcc(Value&& v) { return nameOcc(static_cast<const Value&>(v)); }
 inline Value nameFlavour(Value&& v) { return nameFlavour(static_cast<const Value&>(v)); }
