@@ -8,6 +8,7 @@
 #include "VUX/Internal/TH/Syntax.h"
 #include "VUX/Internal/Unicode.h"
 #include "VUX/Internal/Word.h"
+#include "VUX/Tuple.h"
 #include "VUX/Types.h"
 #include "rts/Profiling.h"
 
@@ -32,8 +33,8 @@ using VUX::Types::Nil;
 
 using detail::applied;
 using detail::each;
-using detail::fieldOf;
-using detail::formOf;
+using rts::force_as;
+using rts::force_tag;
 
 namespace {
 Value names(const Value& ns) {
@@ -160,7 +161,7 @@ Value unboxedSumBars(const Value& m, const Value& alt, const Value& arity) {
 
 Value pprBndrVis(const Value& vis, const Value& m) {
     VUX_FUNCTION;
-    return formOf(vis) == S::BndrReq_tag ? m : op_lt_gt(kwAt(), m);
+    return force_tag(S::BndrVis_type, vis) == S::BndrReq_tag ? m : op_lt_gt(kwAt(), m);
 }
 
 namespace {
@@ -195,13 +196,13 @@ Value pprCallconv(const Value& cc) {
     VUX_FUNCTION;
     static const rts::Constant* const shown[] = {&kwCCall_closure, &kwStdCall_closure, &kwCApi_closure,
                                                  &kwPrim_closure, &kwJavaScript_closure};
-    return shown[formOf(cc)]->get();
+    return shown[force_tag(S::Callconv_type, cc)]->get();
 }
 Value pprSafety(const Value& safety) {
     VUX_FUNCTION;
     static const rts::Constant* const shown[] = {&kwUnsafe_closure, &kwSafe_closure,
                                                  &kwInterruptible_closure};
-    return shown[formOf(safety)]->get();
+    return shown[force_tag(S::Safety_type, safety)]->get();
 }
 
 Value bytesToString(const Value& bytes) {
@@ -250,7 +251,7 @@ Value pprPrefixOcc(const Value& name) {
 
 Value pprNamespaceSpecifier(const Value& ns) {
     VUX_FUNCTION;
-    switch (formOf(ns)) {
+    switch (force_tag(S::NamespaceSpecifier_type, ns)) {
         case S::TypeNamespaceSpecifier_tag: return kwType();
         case S::DataNamespaceSpecifier_tag: return kwData();
         default: return empty();
@@ -259,8 +260,9 @@ Value pprNamespaceSpecifier(const Value& ns) {
 
 Value pprFixity(const Value& name, const Value& fixity, const Value& ns) {
     VUX_FUNCTION;
-    const Value& precedence = rts::force(fieldOf(fixity, 0));
-    const Value& direction = rts::force(fieldOf(fixity, 1));
+    const Value& f = force_as(S::Fixity_type, fixity);
+    const Value& precedence = rts::force(rts::field(f, 0));
+    const Value& direction = force_as(S::FixityDirection_type, rts::field(f, 1));
     if (VUX::Types::intOf(precedence) == 9 && direction->tag == S::InfixL_tag) return empty();
     Value keyword = direction->tag == S::InfixL_tag   ? kwInfixl()
                     : direction->tag == S::InfixR_tag ? kwInfixr()
@@ -288,7 +290,7 @@ Value pprTyLit(const Value& lit) {
 
 Value ppr_overlap(const Value& overlap) {
     VUX_FUNCTION;
-    switch (formOf(overlap)) {
+    switch (force_tag(S::Overlap_type, overlap)) {
         case S::Overlappable_tag: return kwOverlappable();
         case S::Overlapping_tag: return kwOverlapping();
         case S::Overlaps_tag: return kwOverlaps();
@@ -301,8 +303,9 @@ Value pprNameAlone(const Value& n) { return pprName(n); }
 
 Value pprFunDep(const Value& fd) {
     VUX_SCC("ppr_FunDep");
-    return op_lt_plus_gt(op_lt_plus_gt(hsep(names(fieldOf(fd, 0))), kwFunDepArrow()),
-                         hsep(names(fieldOf(fd, 1))));
+    const Value& d = force_as(S::FunDep_type, fd);
+    return op_lt_plus_gt(op_lt_plus_gt(hsep(names(rts::field(d, 0))), kwFunDepArrow()),
+                         hsep(names(rts::field(d, 1))));
 }
 Value pprFunDeps(const Value& fds) {
     VUX_SCC("ppr_list_FunDep");
@@ -325,34 +328,38 @@ Value pprPatSynArgs(const Value& args) {
 
 Value pprInjectivityAnn(const Value& ann) {
     VUX_SCC("ppr_InjectivityAnn");
-    return op_lt_plus_gt(op_lt_plus_gt(op_lt_plus_gt(bar(), pprName(fieldOf(ann, 0))), kwInjectivityArrow()),
-                         hsep(names(fieldOf(ann, 1))));
+    const Value& a = force_as(S::InjectivityAnn_type, ann);
+    return op_lt_plus_gt(op_lt_plus_gt(op_lt_plus_gt(bar(), pprName(rts::field(a, 0))), kwInjectivityArrow()),
+                         hsep(names(rts::field(a, 1))));
 }
 
 Value pprModule(const Value& m) {
     VUX_SCC("ppr_Module");
-    return op_lt_plus_gt(text(fieldOf(m, 0)), text(fieldOf(m, 1)));
+    const Value& v = force_as(S::Module_type, m);
+    return op_lt_plus_gt(text(rts::field(v, 0)), text(rts::field(v, 1)));
 }
 Value pprModuleInfo(const Value& info) {
     VUX_SCC("ppr_ModuleInfo");
     return op_lt_plus_gt(kwModule(),
-                         vcat(each(fieldOf(info, 0), [](const Value& m) { return pprModule(m); })));
+                         vcat(each(rts::field(force_as(S::ModuleInfo_type, info), 0),
+                                   [](const Value& m) { return pprModule(m); })));
 }
 
 // "(line,column)"
 Value position(const Value& p) {
-    return parens(op_lt_gt(op_lt_gt(int_(fieldOf(p, 0)), comma()), int_(fieldOf(p, 1))));
+    const Value& lc = force_as(VUX::Tuple::Tuple2_type, p);
+    return parens(op_lt_gt(op_lt_gt(int_(rts::field(lc, 0)), comma()), int_(rts::field(lc, 1))));
 }
 Value pprLoc(const Value& loc) {
     VUX_SCC("ppr_Loc");
-    const Value& l = rts::force(loc);
+    const Value& l = force_as(S::Loc_type, loc);
     return hcat(S::list({text(rts::field(l, 1)), colon(), text(rts::field(l, 2)), colon(),
                          position(rts::field(l, 3)), kwDash(), position(rts::field(l, 4))}));
 }
 
 Value pprInline(const Value& i) {
     VUX_SCC("ppr_Inline");
-    switch (formOf(i)) {
+    switch (force_tag(S::Inline_type, i)) {
         case S::NoInline_tag: return kwNoInline();
         case S::Inline_tag: return kwInline();
         default: return kwInlinable();
@@ -360,7 +367,7 @@ Value pprInline(const Value& i) {
 }
 Value pprRuleMatch(const Value& m) {
     VUX_SCC("ppr_RuleMatch");
-    return formOf(m) == S::ConLike_tag ? kwConLike() : empty();
+    return force_tag(S::RuleMatch_type, m) == S::ConLike_tag ? kwConLike() : empty();
 }
 Value pprPhases(const Value& p) {
     VUX_SCC("ppr_Phases");
@@ -373,11 +380,11 @@ Value pprPhases(const Value& p) {
 }
 Value pprPatSynDir(const Value& d) {
     VUX_SCC("ppr_PatSynDir");
-    return formOf(d) == S::ImplBidir_tag ? kwEquals() : kwLeftArrow();
+    return force_tag(S::PatSynDir_type, d) == S::ImplBidir_tag ? kwEquals() : kwLeftArrow();
 }
 Value pprSourceUnpackedness(const Value& u) {
     VUX_SCC("ppr_SourceUnpackedness");
-    switch (formOf(u)) {
+    switch (force_tag(S::SourceUnpackedness_type, u)) {
         case S::NoSourceUnpackedness_tag: return empty();
         case S::SourceNoUnpack_tag: return kwNoUnpack();
         default: return kwUnpack();
@@ -385,7 +392,7 @@ Value pprSourceUnpackedness(const Value& u) {
 }
 Value pprSourceStrictness(const Value& s) {
     VUX_SCC("ppr_SourceStrictness");
-    switch (formOf(s)) {
+    switch (force_tag(S::SourceStrictness_type, s)) {
         case S::NoSourceStrictness_tag: return empty();
         case S::SourceLazy_tag: return kwTilde();
         default: return kwBang();
@@ -393,7 +400,7 @@ Value pprSourceStrictness(const Value& s) {
 }
 Value pprDecidedStrictness(const Value& s) {
     VUX_SCC("ppr_DecidedStrictness");
-    switch (formOf(s)) {
+    switch (force_tag(S::DecidedStrictness_type, s)) {
         case S::DecidedLazy_tag: return empty();
         case S::DecidedStrict_tag: return kwBang();
         default: return kwUnpackStrict();
@@ -401,11 +408,12 @@ Value pprDecidedStrictness(const Value& s) {
 }
 Value pprBang(const Value& b) {
     VUX_SCC("ppr_Bang");
-    return op_lt_plus_gt(pprSourceUnpackedness(fieldOf(b, 0)), pprSourceStrictness(fieldOf(b, 1)));
+    const Value& v = force_as(S::Bang_type, b);
+    return op_lt_plus_gt(pprSourceUnpackedness(rts::field(v, 0)), pprSourceStrictness(rts::field(v, 1)));
 }
 Value pprRole(const Value& r) {
     VUX_SCC("ppr_Role");
-    switch (formOf(r)) {
+    switch (force_tag(S::Role_type, r)) {
         case S::NominalR_tag: return kwNominal();
         case S::RepresentationalR_tag: return kwRepresentational();
         case S::PhantomR_tag: return kwPhantom();

@@ -137,6 +137,8 @@ Value bytesToString(const Value& bytes);
 // The visibility of a forall: ForallVis prints "->" after its binders, ForallInvis ".".
 inline constexpr uint8_t ForallVis_tag = 0;
 inline constexpr uint8_t ForallInvis_tag = 1;
+inline constexpr rts::DataType ForallVisFlag_type =
+    rts::enumeration<2>("a ForallVisFlag (ForallVis or ForallInvis)");
 Value ForallVis();
 Value ForallInvis();
 VUX_DECLARE_TEXT_FORMS(ForallVisFlag);  // "ForallVis", "ForallInvis"
@@ -161,6 +163,7 @@ VUX_STATIC_INSTANCE(inst_Ppr_Lit, C_Ppr_class);
 // The field is stored unevaluated.
 inline constexpr uint8_t TANormal_tag = 0;
 inline constexpr uint8_t TyArg_tag = 1;
+inline constexpr rts::DataType TypeArg_type{"a TypeArg (TANormal or TyArg)", {{1}, {1}}};
 Value TANormal(Value t);
 Value TyArg(Value k);
 // Just the type of a TANormal, Nothing for a TyArg.

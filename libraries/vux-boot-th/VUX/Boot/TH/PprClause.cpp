@@ -33,8 +33,8 @@ Value separatorOf(bool eq) { return eq ? equals() : arrow(); }
 
 Value pprGuarded(const Value& eqDoc, const Value& guardAndExp) {
     VUX_FUNCTION;
-    const Value& pair = rts::force(guardAndExp);
-    const Value& guard = rts::force(rts::field(pair, 0));
+    const Value& pair = rts::force_as(VUX::Tuple::Tuple2_type, guardAndExp);
+    const Value& guard = rts::force_as(S::Guard_type, rts::field(pair, 0));
     Value result = spaced(eqDoc, pprExp(noPrec, rts::field(pair, 1)));
     if (guard->tag == S::NormG_tag)
         return spaced(spaced(bar(), pprExp(noPrec, rts::field(guard, 0))), result);
@@ -44,7 +44,7 @@ Value pprGuarded(const Value& eqDoc, const Value& guardAndExp) {
 
 Value pprBody(bool eq, const Value& body) {
     VUX_FUNCTION;
-    const Value& b = rts::force(body);
+    const Value& b = rts::force_as(S::Body_type, body);
     Value eqDoc = separatorOf(eq);
     if (b->tag == S::NormalB_tag) return spaced(eqDoc, pprExp(noPrec, rts::field(b, 0)));
     return nested(
@@ -53,7 +53,7 @@ Value pprBody(bool eq, const Value& body) {
 
 Value pprClause(bool eq, const Value& clause) {
     VUX_FUNCTION;
-    const Value& c = rts::force(clause);
+    const Value& c = rts::force_as(S::Clause_type, clause);
     Value args = hsep(listOf(docsOf(rts::field(c, 0), [](const Value& p) { return pprPat(appPrec, p); })));
     Value line = spaced(args, pprBody(eq, rts::field(c, 1)));
     return above(line, where_clause(rts::field(c, 2)));
@@ -69,7 +69,7 @@ namespace {
 Value pprClauseEq(const Value& c) { return pprClause(true, c); }
 Value pprMatch(const Value& match) {
     VUX_SCC("ppr_Match");
-    const Value& m = rts::force(match);
+    const Value& m = rts::force_as(S::Match_type, match);
     Value line = spaced(pprMatchPat(rts::field(m, 0)), pprBody(false, rts::field(m, 1)));
     return above(line, where_clause(rts::field(m, 2)));
 }
@@ -115,7 +115,7 @@ Value pprRange(const Value& range) {
 Value pprFields(const Value& fields) {
     VUX_FUNCTION;
     return commaList(docsOf(fields, [](const Value& field) {
-        const Value& f = rts::force(field);
+        const Value& f = rts::force_as(VUX::Tuple::Tuple2_type, field);
         return spaced(spaced(applied(rts::field(f, 0)), equals()), pprExp(noPrec, rts::field(f, 1)));
     }));
 }

@@ -16,7 +16,6 @@ using detail::applied;
 using detail::beside;
 using detail::commaList;
 using detail::docsOf;
-using detail::formOf;
 using detail::listOf;
 using detail::maybeDoc;
 using detail::namedHead;
@@ -88,12 +87,12 @@ Value ppr_deriv_strategy(const Value& strategy) {
 
 Value ppr_deriv_clause(const Value& clause) {
     VUX_FUNCTION;
-    const Value& c = rts::force(clause);
+    const Value& c = rts::force_as(S::DerivClause_type, clause);
     const Value& strategy = rts::force(rts::field(c, 0));
     Value before = empty(), after = empty();
     if (VUX::Internal::Maybe::isJust(strategy)) {
         const Value& s = rts::field(strategy, 0);
-        if (formOf(s) == S::ViaStrategy_tag)
+        if (rts::force_tag(S::DerivStrategy_type, s) == S::ViaStrategy_tag)
             after = ppr_deriv_strategy(s);
         else
             before = ppr_deriv_strategy(s);
@@ -106,19 +105,20 @@ Value ppr_deriv_clause(const Value& clause) {
 
 Value pprBangType(const Value& field) {
     VUX_FUNCTION;
-    const Value& f = rts::force(field);
-    const Value& bang = rts::force(rts::field(f, 0));
+    const Value& f = rts::force_as(VUX::Tuple::Tuple2_type, field);
+    const Value& bang = rts::force_as(S::Bang_type, rts::field(f, 0));
     Value unpack = ppr(inst_Ppr_SourceUnpackedness(), rts::field(bang, 0));
     Value type = pprType(appPrec, rts::field(f, 1));
     const Value& strictness = rts::field(bang, 1);
-    if (formOf(strictness) == S::NoSourceStrictness_tag) return spaced(unpack, type);
+    if (rts::force_tag(S::SourceStrictness_type, strictness) == S::NoSourceStrictness_tag)
+        return spaced(unpack, type);
     return beside(spaced(unpack, ppr(inst_Ppr_SourceStrictness(), strictness)), type);
 }
 Value pprStrictType(const Value& field) { return pprBangType(field); }
 
 Value pprVarBangType(const Value& field) {
     VUX_FUNCTION;
-    const Value& f = rts::force(field);
+    const Value& f = rts::force_as(VUX::Tuple::Tuple3_type, field);
     return spacedAll(
         {applied(rts::field(f, 0)), dcolon(), pprBangType(S::pair(rts::field(f, 1), rts::field(f, 2)))});
 }
@@ -169,7 +169,7 @@ Value pprCon(const Value& con) {
             return spacedAll({pprBangType(f(0)), pprName_prime(S::Infix(), f(1)), pprBangType(f(2))});
         case S::ForallC_tag: {
             Value quantifier = pprForall(f(0), f(1));
-            const Value& inner = rts::force(f(2));
+            const Value& inner = rts::force_as(S::Con_type, f(2));
             if (inner->tag == S::GadtC_tag || inner->tag == S::RecGadtC_tag)
                 return gadtCon(inner, quantifier);
             return spaced(quantifier, pprCon(inner));

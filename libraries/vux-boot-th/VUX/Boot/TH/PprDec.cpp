@@ -74,14 +74,14 @@ Value closedFamilyDec(const Value& head, const Value& equations) {
 
 // "pattern P a b = pat", "pattern a :+ b <- pat", "pattern P a <- pat where {clauses}".
 Value patternSynonymDec(const Value& name, const Value& arguments, const Value& direction, const Value& pat) {
-    const Value& args = rts::force(arguments);
+    const Value& args = rts::force_as(S::PatSynArgs_type, arguments);
     Value head =
         args->tag == S::InfixPatSyn_tag
             ? spacedAll({pprName_prime(S::Alone(), rts::field(args, 0)), pprName_prime(S::Infix(), name),
                          pprName_prime(S::Alone(), rts::field(args, 1))})
             : spaced(applied(name), ppr(inst_Ppr_PatSynArgs(), args));
     Value left = spacedAll({Keywords::kwPattern(), head, ppr(inst_Ppr_PatSynDir(), direction)});
-    const Value& dir = rts::force(direction);
+    const Value& dir = rts::force_as(S::PatSynDir_type, direction);
     if (dir->tag != S::ExplBidir_tag) return spaced(left, pprPat(noPrec, pat));
     Value clauses = vcat(
         each(rts::field(dir, 0), [&](const Value& c) { return spaced(applied(name), pprClause(true, c)); }));
@@ -126,7 +126,7 @@ Value declaration(bool alone, const Value& dec) {
         case S::DataInstD_tag: return dataInstanceDec(alone, d, Keywords::kwData(), f(4));
         case S::NewtypeInstD_tag: return dataInstanceDec(alone, d, Keywords::kwNewtype(), listOf({f(4)}));
         case S::TySynInstD_tag: {
-            const Value& eqn = rts::force(f(0));
+            const Value& eqn = rts::force_as(S::TySynEqn_type, f(0));
             return ppr_tySyn(instancePrefix(alone, rts::field(eqn, 0)), S::nothing(),
                              pprType(noPrec, rts::field(eqn, 1)), rts::field(eqn, 2));
         }

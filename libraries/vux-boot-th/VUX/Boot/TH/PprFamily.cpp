@@ -26,7 +26,7 @@ Value ppr_tySyn(const Value& prefix, const Value& name, const Value& arguments, 
 
 Value ppr_tf_head(const Value& head) {
     VUX_FUNCTION;
-    const Value& h = rts::force(head);
+    const Value& h = rts::force_as(S::TypeFamilyHead_type, head);
     return spacedAll(
         {applied(rts::field(h, 0)), hsepBinders(rts::field(h, 1)),
          ppr(inst_Ppr_FamilyResultSig(), rts::field(h, 2)),
@@ -35,7 +35,7 @@ Value ppr_tf_head(const Value& head) {
 
 Value ppr_eqn(const Value& equation) {
     VUX_FUNCTION;
-    const Value& e = rts::force(equation);
+    const Value& e = rts::force_as(S::TySynEqn_type, equation);
     return spacedAll({ppr_bndrs(inst_PprFlag_Unit(), rts::field(e, 0)), pprType(noPrec, rts::field(e, 1)),
                       Keywords::kwEquals(), pprType(noPrec, rts::field(e, 2))});
 }

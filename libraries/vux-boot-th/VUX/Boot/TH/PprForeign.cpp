@@ -13,7 +13,6 @@ using namespace PprLib;
 using namespace Keywords;
 using detail::deferred;
 using detail::docsOf;
-using detail::formOf;
 using detail::laterSig;
 using detail::listOf;
 using detail::quotedString;
@@ -22,7 +21,7 @@ using detail::spacedAll;
 namespace {
 Value pprForeign(const Value& foreign) {
     VUX_SCC("ppr_Foreign");
-    const Value& d = rts::force(foreign);
+    const Value& d = rts::force_as(S::Foreign_type, foreign);
     auto f = [&](size_t i) -> const Value& { return rts::field(d, i); };
     Value convention = deferred([cc = f(0)] { return pprCallconv(cc); });
     if (d->tag == S::ImportF_tag)
@@ -31,7 +30,7 @@ Value pprForeign(const Value& foreign) {
     return spacedAll({kwForeignExport(), convention, quotedString(f(1)), laterSig(f(2), f(3))});
 }
 
-bool isForall(const Value& t) { return formOf(t) == S::ForallT_tag; }
+bool isForall(const Value& t) { return rts::force_tag(S::Type_type, t) == S::ForallT_tag; }
 bool isNil(const Value& xs) { return VUX::Types::forceList(xs)->tag == VUX::Types::Nil_tag; }
 // "forall a b ." (a space before the dot).
 Value forallBinders(const Value& binders) {

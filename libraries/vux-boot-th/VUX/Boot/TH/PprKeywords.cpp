@@ -26,9 +26,9 @@ Value fieldProjection(const Value& field) {
 
 bool isGadtCon(const Value& con) {
     VUX_FUNCTION;
-    Value c = rts::force(con);
+    Value c = rts::force_as(S::Con_type, con);
     while (c->tag == S::ForallC_tag) {
-        Value inner = rts::force(rts::field(c, 2));
+        Value inner = rts::force_as(S::Con_type, rts::field(c, 2));
         c = std::move(inner);
     }
     return c->tag == S::GadtC_tag || c->tag == S::RecGadtC_tag;

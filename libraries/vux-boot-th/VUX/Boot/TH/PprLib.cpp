@@ -32,7 +32,7 @@ using VUX::Types::Nil;
 // Running
 
 Value PprM(Value run) { return rts::con(PprM_tag, std::move(run)); }
-Value runPprM(const Value& m) { return rts::field(rts::force(m), 0); }
+Value runPprM(const Value& m) { return rts::field(rts::force_as(PprM_type, m), 0); }
 
 namespace {
 // The computations made here are functions whose info extends the function's with the C++ step
@@ -73,14 +73,15 @@ Value computation(F&& step) {
 
 Ran run(const Value& m, const Value& state) {
     rts::stack_check();
-    const Value& f = rts::force(rts::field(rts::force(m), 0));  // held by m, which the caller holds
+    // Held by m, which the caller holds.
+    const Value& f = rts::force(rts::field(rts::force_as(PprM_type, m), 0));
     if (f->kind == rts::Kind::Fun && rts::fun_info(f.get())->code == &stepCode) {
         Ran r = runStep(f.get(), state);
         r.state = rts::force(std::move(r.state));
         return r;
     }
     Value pair = rts::apply(f, state);
-    const Value& p = rts::force(pair);
+    const Value& p = rts::force_as(VUX::Tuple::Tuple2_type, pair);
     return {rts::field(p, 0), rts::force(rts::field(p, 1))};
 }
 
@@ -412,7 +413,7 @@ Value nameDoc(const Value& position, Value name) {
 // The name printed in place of a unique name, and the state after it: the stored one, or a new
 // name of the same occurrence with the counter as its unique (the counter then advances).
 Ran renumber(const Value& name, const Value& s) {
-    const Value& state = rts::force(s);
+    const Value& state = rts::force_as(VUX::Tuple::Tuple2_type, s);
     const Value& map = rts::force(rts::field(state, 0));
     const Value& counter = rts::field(state, 1);
     Value found = rts::force(Data::Map::lookup(S::inst_Ord_Name(), name, map));

@@ -32,6 +32,7 @@ using rts::Value;
 // The computation type
 
 inline constexpr uint8_t PprM_tag = 0;
+inline constexpr rts::DataType PprM_type{"a PprM computation", {{1}}};
 // The constructor (the run function is stored unevaluated) and the field `runPprM`.
 Value PprM(Value run);
 Value runPprM(const Value& m);

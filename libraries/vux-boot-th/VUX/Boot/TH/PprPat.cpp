@@ -45,7 +45,7 @@ Value pprInfixPattern(int64_t sides, const Value& p) {
                   pprPat(sides, rts::field(p, 2)));
 }
 Value pprFieldPattern(const Value& field) {
-    const Value& f = rts::force(field);
+    const Value& f = rts::force_as(VUX::Tuple::Tuple2_type, field);
     return spaced(spaced(applied(rts::field(f, 0)), equals()), pprPat(noPrec, rts::field(f, 1)));
 }
 Value pprTuplePattern(int64_t p, const Value& elems) {

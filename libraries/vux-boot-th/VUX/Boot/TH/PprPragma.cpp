@@ -127,7 +127,7 @@ Value pprPragma(const Value& pragma) {
 // "x", or "(x :: t)".
 Value pprRuleBndr(const Value& binder) {
     VUX_SCC("ppr_RuleBndr");
-    const Value& b = rts::force(binder);
+    const Value& b = rts::force_as(S::RuleBndr_type, binder);
     Value name = pprName_prime(S::Alone(), rts::field(b, 0));
     if (b->tag == S::RuleVar_tag) return name;
     return parens(spacedAll({name, dcolon(), laterType(rts::field(b, 1))}));

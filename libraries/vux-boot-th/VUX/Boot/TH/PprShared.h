@@ -1,5 +1,5 @@
-// What the source files of the printer module share: field access by constructor, mapping a
-// list to a list of computations, and the definition of keyword documents. Not installed.
+// What the source files of the printer module share: mapping a list to a list of
+// computations, and the definition of keyword documents. Not installed.
 #pragma once
 
 #include <initializer_list>
@@ -13,6 +13,7 @@
 #include "VUX/Internal/Maybe.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Internal/TH/Syntax.h"
+#include "VUX/Tuple.h"
 #include "VUX/Types.h"
 #include "rts/Profiling.h"
 #include "rts/rts.h"
@@ -21,9 +22,6 @@ namespace vux::VUX::Boot::TH::Ppr::detail {
 
 using rts::Value;
 
-inline const Value& fieldOf(const Value& v, size_t i) { return rts::field(rts::force(v), i); }
-const Value& fieldOf(Value&& v, size_t i) = delete;  // the field would outlive a temporary
-inline uint8_t formOf(const Value& v) { return rts::force(v)->tag; }
 
 // The values of a list, its spine evaluated.
 inline std::vector<Value> elements(const Value& xs) {

@@ -18,7 +18,6 @@ using namespace PprLib;
 using detail::applied;
 using detail::each;
 using detail::elements;
-using detail::formOf;
 using detail::listOf;
 using VUX::Types::intOf;
 
@@ -83,15 +82,15 @@ Value forallDocument(const Value& forall, const Value& body) {
 Value TANormal(Value t) { return rts::con(TANormal_tag, std::move(t)); }
 Value TyArg(Value k) { return rts::con(TyArg_tag, std::move(k)); }
 Value fromTANormal(const Value& arg) {
-    const Value& a = rts::force(arg);
+    const Value& a = rts::force_as(TypeArg_type, arg);
     return a->tag == TANormal_tag ? S::just(rts::field(a, 0)) : S::nothing();
 }
 
-bool isStarT(const Value& t) { return rts::force(t)->tag == S::StarT_tag; }
+bool isStarT(const Value& t) { return rts::force_tag(S::Type_type, t) == S::StarT_tag; }
 
 Value pprParendTypeArg(const Value& arg) {
     VUX_FUNCTION;
-    const Value& a = rts::force(arg);
+    const Value& a = rts::force_as(TypeArg_type, arg);
     const Value& t = rts::field(a, 0);
     if (a->tag == TANormal_tag) return pprType(appPrec, t);
     return op_lt_gt(kwAt(), isStarT(t) ? starredKind_closure.get() : pprType(appPrec, t));
@@ -99,7 +98,7 @@ Value pprParendTypeArg(const Value& arg) {
 namespace {
 Value pprTypeArg(const Value& arg) {
     VUX_SCC("ppr_TypeArg");
-    const Value& a = rts::force(arg);
+    const Value& a = rts::force_as(TypeArg_type, arg);
     const Value& t = rts::field(a, 0);
     if (a->tag == TANormal_tag) return pprType(noPrec, t);
     return op_lt_gt(kwAt(), isStarT(t) ? starredKind_closure.get() : pprType(noPrec, t));
@@ -187,11 +186,11 @@ Value pprInfixT(int64_t p, const Value& type) {
 Value split(const Value& t) {
     VUX_FUNCTION;
     std::vector<Value> args;
-    Value head = rts::force(t);
+    Value head = rts::force_as(S::Type_type, t);
     while (head->tag == S::AppT_tag || head->tag == S::AppKindT_tag) {
         Value arg = rts::field(head, 1);
         args.push_back(head->tag == S::AppT_tag ? TANormal(std::move(arg)) : TyArg(std::move(arg)));
-        Value next = rts::force(rts::field(head, 0));
+        Value next = rts::force_as(S::Type_type, rts::field(head, 0));
         head = std::move(next);
     }
     return S::pair(std::move(head), listOf(std::vector<Value>(args.rbegin(), args.rend())));
@@ -202,7 +201,7 @@ namespace {
 std::optional<std::vector<Value>> normalTypes(const std::vector<Value>& args) {
     std::vector<Value> types;
     for (const Value& a : args) {
-        const Value& v = rts::force(a);
+        const Value& v = rts::force_as(TypeArg_type, a);
         if (v->tag != TANormal_tag) return std::nullopt;
         types.push_back(rts::field(v, 0));
     }
@@ -227,7 +226,7 @@ Value arrowForm(const Value& a1, const Value& arrow, const Value& a2) {
 
 Value pprMulArrow(int64_t p, const Value& head, const Value& args, const std::vector<Value>& ts) {
     const Value &m = ts[0], &a1 = ts[1], &a2 = ts[2];
-    const Value& mv = rts::force(m);
+    const Value& mv = rts::force_as(S::Type_type, m);
     if (mv->tag == S::PromotedT_tag) {
         if (p >= funPrec) return parens(pprTyApp(noPrec, head, args));
         const Value& c = rts::field(mv, 0);
@@ -240,7 +239,7 @@ Value pprMulArrow(int64_t p, const Value& head, const Value& args, const std::ve
 }  // namespace
 
 Value pprTyApp(int64_t p, const Value& headAndArgs) {
-    const Value& pr = rts::force(headAndArgs);
+    const Value& pr = rts::force_as(VUX::Tuple::Tuple2_type, headAndArgs);
     return pprTyApp(p, rts::field(pr, 0), rts::field(pr, 1));
 }
 
@@ -329,8 +328,9 @@ Value pprForall_prime(const Value& dPprFlag, const Value& visibility, const Valu
     VUX_FUNCTION;
     if (VUX::Types::forceList(binders)->tag == VUX::Types::Nil_tag) return pprCxt(ctx);
     Value bs = hsep(each(binders, [&](const Value& b) { return pprTyVarBndr(dPprFlag, b); }));
-    Value separator =
-        rts::delay([visibility] { return formOf(visibility) == ForallVis_tag ? kwArrow() : kwForallDot(); });
+    Value separator = rts::delay([visibility] {
+        return rts::force_tag(ForallVisFlag_type, visibility) == ForallVis_tag ? kwArrow() : kwForallDot();
+    });
     Value context = rts::delay([ctx] { return pprCxt(ctx); });
     return op_lt_plus_gt(op_lt_plus_gt(op_lt_plus_gt(kwForall(), bs), separator), context);
 }
@@ -343,7 +343,7 @@ Value pprForallVis(const Value& binders, const Value& ctx) {
 
 Value ppr_bndrs(const Value& dPprFlag, const Value& maybeBinders) {
     VUX_FUNCTION;
-    const Value& mb = rts::force(maybeBinders);
+    const Value& mb = VUX::Internal::Maybe::forceMaybe(maybeBinders);
     if (mb->tag == VUX::Internal::Maybe::Nothing_tag) return empty();
     Value bs = sep(each(rts::field(mb, 0), [&](const Value& b) { return pprTyVarBndr(dPprFlag, b); }));
     return op_lt_gt(op_lt_plus_gt(kwForall(), bs), kwBndrsDot());
@@ -366,19 +366,19 @@ Value binderCore(const Value& b) {
 
 Value pprUnitBinder(const Value& binder) {
     VUX_SCC("pprTyVarBndr_Unit");
-    const Value& b = rts::force(binder);
+    const Value& b = rts::force_as(S::TyVarBndr_type, binder);
     rts::force(rts::field(b, 1));
     return binderCore(b);
 }
 Value pprSpecificityBinder(const Value& binder) {
     VUX_SCC("pprTyVarBndr_Specificity");
-    const Value& b = rts::force(binder);
-    if (formOf(rts::field(b, 1)) == S::SpecifiedSpec_tag) return binderCore(b);
+    const Value& b = rts::force_as(S::TyVarBndr_type, binder);
+    if (rts::force_tag(S::Specificity_type, rts::field(b, 1)) == S::SpecifiedSpec_tag) return binderCore(b);
     return braces(binderInside(b));
 }
 Value pprBndrVisBinder(const Value& binder) {
     VUX_SCC("pprTyVarBndr_BndrVis");
-    const Value& b = rts::force(binder);
+    const Value& b = rts::force_as(S::TyVarBndr_type, binder);
     const Value& flag = rts::force(rts::field(b, 1));
     return pprBndrVis(flag, binderCore(b));
 }
