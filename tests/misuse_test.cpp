@@ -194,7 +194,6 @@ TEST(Misuse, AnExceptionWhoseMessageIsNotAStringIsDescribedByItsShape) {
     EXPECT_EQ(e.what(), text);
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // A value of another type, across the libraries: every row is a call that puts the wrong value
 // where its type is read (an argument, a field of one, the result of a caller's function), and
@@ -228,7 +227,8 @@ const std::vector<WrongValue>& wrongValues() {
     static const std::vector<WrongValue> values = {
         {"a constructor without fields of tag 200", [] { return rts::con(200); }},
         {"a pair", [] { return VUX::Tuple::Tuple2(str("a"), str("b")); }},
-        {"a document $$ node", [] { return Doc::op_dollar_dollar(Doc::text(str("a")), Doc::text(str("b"))); }},
+        {"a document $$ node",
+         [] { return Doc::op_dollar_dollar(Doc::text(str("a")), Doc::text(str("b"))); }},
         {"a function", [] { return rts::fun<1>([](const Value& v) { return v; }); }},
         {"a boxed Int", [] { return I_hash(5); }},
         {"a boxed Double", [] { return D_hash(2.5); }},
@@ -243,15 +243,16 @@ struct WrongValueRow {
     const char* group;
     const char* name;
     std::function<void(const Value&)> call;
-    const char* type;               // the type the text must name after "expected "
-    bool isDocument = false;        // the $$ node is of the type: not a wrong value here
+    const char* type;                             // the type the text must name after "expected "
+    bool isDocument = false;                      // the $$ node is of the type: not a wrong value here
     std::function<void()> nothingDone = nullptr;  // checked after each call: no effect on the system
 };
 
 // Whether the text names the type after "expected " (before the description of what came, ", got
 // ..."), as a whole word. An empty reference may be refused by the first force, before any type
 // is known.
-::testing::AssertionResult namesExpected(const std::string& what, const std::string& type, bool emptyReference) {
+::testing::AssertionResult namesExpected(const std::string& what, const std::string& type,
+                                         bool emptyReference) {
     if (emptyReference && what.find("expected a value, got an empty reference") != std::string::npos)
         return ::testing::AssertionSuccess();
     const size_t at = what.find("expected ");
@@ -294,7 +295,9 @@ std::vector<WrongValueRow> wrongValueRows(const Places& at) {
     const std::string existing = at.existing, missing = at.missing, semaphore = at.semaphore;
     auto same = [](const Value& v) { return v; };
     // A function of two arguments answering the wrong value: a caller's comparison or equality.
-    auto answering = [](const Value& w) { return rts::fun<2>([w](const Value&, const Value&) { return w; }); };
+    auto answering = [](const Value& w) {
+        return rts::fun<2>([w](const Value&, const Value&) { return w; });
+    };
     auto rendered = [](const Value& doc) { return to_string(Doc::render(doc)); };
     auto shown = [](const Value& dShow, const Value& x) { return to_string(Show::show(dShow, x)); };
     auto notCreated = [missing] {
@@ -313,20 +316,22 @@ std::vector<WrongValueRow> wrongValueRows(const Places& at) {
     };
     std::vector<WrongValueRow> rows = {
         // Enumerations read by their constructor.
-        {"enumerations", "show of an Ordering",
-         [=](const Value& w) { shown(Show::inst_Show_Ordering(), w); }, "Ordering"},
+        {"enumerations", "show of an Ordering", [=](const Value& w) { shown(Show::inst_Show_Ordering(), w); },
+         "Ordering"},
         {"enumerations", "show of a Bool", [=](const Value& w) { shown(Show::inst_Show_Bool(), w); }, "Bool"},
         {"enumerations", "show of an IOMode",
          [=](const Value& w) { shown(HandleTypes::inst_Show_IOMode(), w); }, "IOMode"},
         {"enumerations", "prettyShow of an Ordering",
-         [](const Value& w) { to_string(Pretty::prettyShow(Pretty::inst_Pretty_Ordering(), w)); }, "Ordering"},
+         [](const Value& w) { to_string(Pretty::prettyShow(Pretty::inst_Pretty_Ordering(), w)); },
+         "Ordering"},
         {"enumerations", "pprCallconv", [](const Value& w) { to_string(PprLib::show(Ppr::pprCallconv(w))); },
          "Callconv"},
         {"enumerations", "pprSafety", [](const Value& w) { to_string(PprLib::show(Ppr::pprSafety(w))); },
          "Safety"},
         {"enumerations", "openFd's access mode",
          [=](const Value& w) {
-             Posix::closeFd(Posix::openFd(System::OsString::fromBytes(existing), w, Posix::defaultFileFlags()));
+             Posix::closeFd(
+                 Posix::openFd(System::OsString::fromBytes(existing), w, Posix::defaultFileFlags()));
          },
          "OpenMode"},
         // Bools and Orderings that a caller's function answers.
@@ -339,14 +344,19 @@ std::vector<WrongValueRow> wrongValueRows(const Places& at) {
          "Ordering"},
         {"results of a caller's functions", "filter with a predicate answering it",
          [](const Value& w) {
-             List::length(List::filter(rts::fun<1>([w](const Value&) { return w; }), vux::testing::ints({1, 2})));
+             List::length(
+                 List::filter(rts::fun<1>([w](const Value&) { return w; }), vux::testing::ints({1, 2})));
          },
          "Bool"},
-        {"results of a caller's functions", "not", [](const Value& w) { rts::force(Classes::not_(w)); }, "Bool"},
+        {"results of a caller's functions", "not", [](const Value& w) { rts::force(Classes::not_(w)); },
+         "Bool"},
         {"results of a caller's functions", "&& with it first",
          [](const Value& w) { rts::force(Classes::op_amp_amp(w, True())); }, "Bool"},
         {"results of a caller's functions", "and of a list holding it",
-         [](const Value& w) { List::and_(vux::testing::list({True(), w})); }, "Bool"},
+         [](const Value& w) {
+             List::and_(vux::testing::list({True(), w}));
+         },
+         "Bool"},
         {"results of a caller's functions", "== of lists whose element equality answers it",
          [=](const Value& w) {
              const Value dEq = Classes::eqRecordFrom(answering(w), Value());
@@ -356,10 +366,11 @@ std::vector<WrongValueRow> wrongValueRows(const Places& at) {
          "Bool"},
         // Modes and records of flags: nothing may be done on the system before every one is read.
         {"modes and flag records", "openFile's mode (System.IO)",
-         [=](const Value& w) { IO::runIO(System::IO::openFile(str(missing), w)); }, "IOMode", false, notCreated},
+         [=](const Value& w) { IO::runIO(System::IO::openFile(str(missing), w)); }, "IOMode", false,
+         notCreated},
         {"modes and flag records", "openFile's mode (a native path)",
-         [=](const Value& w) { IO::runIO(File::openFile(System::OsString::fromBytes(missing), w)); }, "IOMode",
-         false, notCreated},
+         [=](const Value& w) { IO::runIO(File::openFile(System::OsString::fromBytes(missing), w)); },
+         "IOMode", false, notCreated},
         {"modes and flag records", "hSetBinaryMode's flag",
          [=](const Value& w) {
              const Value h = IO::runIO(System::IO::openFile(str(existing), HandleTypes::ReadMode()));
@@ -436,14 +447,18 @@ std::vector<WrongValueRow> wrongValueRows(const Places& at) {
         {"sum types with fields", "show of a Maybe",
          [=](const Value& w) { shown(Show::inst_Show_Maybe(Show::inst_Show_Int()), w); }, "Maybe"},
         {"sum types with fields", "show of an Either",
-         [=](const Value& w) { shown(Show::inst_Show_Either(Show::inst_Show_Int(), Show::inst_Show_Int()), w); },
+         [=](const Value& w) {
+             shown(Show::inst_Show_Either(Show::inst_Show_Int(), Show::inst_Show_Int()), w);
+         },
          "Either"},
         // The syntax printer's small types, inside the trees that hold them.
         {"syntax printer", "a role in a role annotation",
-         [](const Value& w) { printed(Ppr::inst_Ppr_Dec(), TH::RoleAnnotD(mkName("T"), list({w}))); }, "Role"},
+         [](const Value& w) { printed(Ppr::inst_Ppr_Dec(), TH::RoleAnnotD(mkName("T"), list({w}))); },
+         "Role"},
         {"syntax printer", "the inline of an INLINE pragma",
          [](const Value& w) {
-             printed(Ppr::inst_Ppr_Dec(), TH::PragmaD(TH::InlineP(mkName("f"), w, TH::FunLike(), TH::AllPhases())));
+             printed(Ppr::inst_Ppr_Dec(),
+                     TH::PragmaD(TH::InlineP(mkName("f"), w, TH::FunLike(), TH::AllPhases())));
          },
          "Inline"},
         {"syntax printer", "the strictness of a constructor's field",
@@ -479,12 +494,17 @@ std::vector<WrongValueRow> wrongValueRows(const Places& at) {
         {"coverage labels", "the hash of a BoxLabel",
          [](const Value& w) { rts::force(rts::apply(Mix::inst_CoverHash_BoxLabel(), w)); }, "BoxLabel"},
         {"coverage labels", "the hash of a BinBox's condition",
-         [](const Value& w) { rts::force(rts::apply(Mix::inst_CoverHash_BoxLabel(), Mix::BinBox(w, False()))); },
+         [](const Value& w) {
+             rts::force(rts::apply(Mix::inst_CoverHash_BoxLabel(), Mix::BinBox(w, False())));
+         },
          "CondBox"},
         {"coverage labels", "the hash of an ExpBox's flag",
-         [](const Value& w) { rts::force(rts::apply(Mix::inst_CoverHash_BoxLabel(), Mix::ExpBox(w))); }, "Bool"},
+         [](const Value& w) { rts::force(rts::apply(Mix::inst_CoverHash_BoxLabel(), Mix::ExpBox(w))); },
+         "Bool"},
         {"coverage labels", "compare of CondBoxes",
-         [](const Value& w) { Classes::call(Classes::compare(Mix::inst_Ord_CondBox()), w, Mix::GuardBinBox()); },
+         [](const Value& w) {
+             Classes::call(Classes::compare(Mix::inst_Ord_CondBox()), w, Mix::GuardBinBox());
+         },
          "CondBox"},
         {"coverage labels", "compare of BoxLabels",
          [](const Value& w) {
@@ -492,21 +512,27 @@ std::vector<WrongValueRow> wrongValueRows(const Places& at) {
          },
          "BoxLabel"},
         {"coverage labels", "== of CondBoxes",
-         [](const Value& w) { Classes::call(Classes::op_eq_eq(Mix::inst_Eq_CondBox()), w, Mix::QualBinBox()); },
+         [](const Value& w) {
+             Classes::call(Classes::op_eq_eq(Mix::inst_Eq_CondBox()), w, Mix::QualBinBox());
+         },
          "CondBox"},
         {"coverage labels", "show of a CondBox", [=](const Value& w) { shown(Mix::inst_Show_CondBox(), w); },
          "CondBox"},
-        {"coverage labels", "show of a BoxLabel", [=](const Value& w) { shown(Mix::inst_Show_BoxLabel(), w); },
-         "BoxLabel"},
+        {"coverage labels", "show of a BoxLabel",
+         [=](const Value& w) { shown(Mix::inst_Show_BoxLabel(), w); }, "BoxLabel"},
         // Targets.
         {"Arch and OS", "compare of Archs",
-         [](const Value& w) { Classes::call(Classes::compare(ArchOS::inst_Ord_Arch()), w, ArchOS::ArchX86()); },
+         [](const Value& w) {
+             Classes::call(Classes::compare(ArchOS::inst_Ord_Arch()), w, ArchOS::ArchX86());
+         },
          "Arch"},
         {"Arch and OS", "compare of OSes",
          [](const Value& w) { Classes::call(Classes::compare(ArchOS::inst_Ord_OS()), w, ArchOS::OSLinux()); },
          "OS"},
         {"Arch and OS", "== of Archs",
-         [](const Value& w) { Classes::call(Classes::op_eq_eq(ArchOS::inst_Eq_Arch()), w, ArchOS::ArchX86()); },
+         [](const Value& w) {
+             Classes::call(Classes::op_eq_eq(ArchOS::inst_Eq_Arch()), w, ArchOS::ArchX86());
+         },
          "Arch"},
         {"Arch and OS", "== of OSes",
          [](const Value& w) { Classes::call(Classes::op_eq_eq(ArchOS::inst_Eq_OS()), w, ArchOS::OSLinux()); },
@@ -546,12 +572,12 @@ std::vector<WrongValueRow> wrongValueRows(const Places& at) {
     };
     // The document brackets: a value of another type is no empty document.
     const std::pair<const char*, Value (*)(const Value&)> brackets[] = {
-        {"parens", Doc::parens},       {"brackets", Doc::brackets},         {"braces", Doc::braces},
-        {"quotes", Doc::quotes},       {"doubleQuotes", Doc::doubleQuotes},
+        {"parens", Doc::parens}, {"brackets", Doc::brackets},         {"braces", Doc::braces},
+        {"quotes", Doc::quotes}, {"doubleQuotes", Doc::doubleQuotes},
     };
     for (const auto& [name, bracket] : brackets)
-        rows.push_back({"document brackets", name, [=, f = bracket](const Value& w) { rendered(f(w)); }, "document",
-                        true});
+        rows.push_back({"document brackets", name, [=, f = bracket](const Value& w) { rendered(f(w)); },
+                        "document", true});
     return rows;
 }
 
