@@ -5,6 +5,9 @@
 // run-time values; their types `Unit#`, `Solo#`, `Tuple2#` ... `Tuple64#` have TyCon records.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "VUX/Types.h"
 
 namespace vux::VUX::Tuple {
@@ -18,9 +21,11 @@ inline constexpr uint8_t Unit_tag = 0;
 extern const rts::StaticNullary Unit_closure;
 extern rts::Object* const Unit_closure_tbl[1];
 inline Value Unit() { return Unit_closure.value(); }
+inline constexpr rts::DataType Unit_type = rts::enumeration<1>("a unit ()");
 
 // Solo: MkSolo with one lazy field.
 inline constexpr uint8_t MkSolo_tag = 0;
+inline constexpr rts::DataType Solo_type{"a Solo", {{1}}};
 inline Value MkSolo(Value x) { return rts::con(MkSolo_tag, std::move(x)); }
 // The pattern `Solo`: building gives MkSolo of the value; matching evaluates the Solo and applies
 // the continuation to its field, unevaluated. It always matches, so the fall-back is never used.
@@ -31,9 +36,26 @@ Value getSolo(const Value& solo);
 
 // Tuples: `(,)` is Tuple2, `(,,)` Tuple3, and so on; every constructor has tag 0.
 inline constexpr uint8_t Tuple_tag = 0;
-// A pair or a triple a caller supplies: the one constructor with exactly its fields.
-inline constexpr rts::DataType Tuple2_type{"a pair", {{2}}};
-inline constexpr rts::DataType Tuple3_type{"a triple", {{3}}};
+// A tuple of N components a caller supplies: the one constructor with exactly its N fields.
+namespace detail {
+template <size_t N>
+inline constexpr std::array<char, 24> tuple_text = [] {
+    std::array<char, 24> t{};
+    const char head[] = "a tuple of ";
+    size_t i = 0;
+    for (char c : std::string_view(head)) t[i++] = c;
+    if (N >= 10) t[i++] = static_cast<char>('0' + N / 10);
+    t[i++] = static_cast<char>('0' + N % 10);
+    for (char c : std::string_view(" components")) t[i++] = c;
+    return t;
+}();
+}  // namespace detail
+template <size_t N>
+    requires(N >= 2 && N <= kMaxTupleSize)
+inline constexpr rts::DataType<1> Tuple_type{
+    N == 2 ? "a pair" : N == 3 ? "a triple" : detail::tuple_text<N>.data(), {{static_cast<uint8_t>(N)}}};
+inline constexpr const rts::DataType<1>& Tuple2_type = Tuple_type<2>;
+inline constexpr const rts::DataType<1>& Tuple3_type = Tuple_type<3>;
 // Builds the tuple of its arguments (2 to 64 of them), consumed.
 template <class... Fields>
 Value Tuple(Fields&&... fs) {

@@ -43,8 +43,8 @@ constinit const rts::StaticFun op_dollar_closure{rts::static_fun_info<&dollar_fn
 
 Value op_dot(Value f, Value g) { return rts::apply(op_dot_closure.value(), f, g); }
 Value const_(Value x) { return rts::apply(const__closure.value(), x); }
-Value fst(const Value& p) { return rts::field(force(p), 0); }
-Value snd(const Value& p) { return rts::field(force(p), 1); }
+Value fst(const Value& p) { return rts::field(rts::force_as(VUX::Tuple::Tuple2_type, p), 0); }
+Value snd(const Value& p) { return rts::field(rts::force_as(VUX::Tuple::Tuple2_type, p), 1); }
 
 Value fix(const Value& f) {
     // x = f x. The suspended computation finds itself through a slot that does not count: the
@@ -99,7 +99,7 @@ Value monadRecord(Value dA, Value bind) {
 namespace {
 // sconcat (a :| as) = go a as where go b (c:cs) = b <> go c cs; go b [] = b
 Value sconcatWith(const Value& op, const Value& ne) {
-    const Value& n = force(ne);
+    const Value& n = forceNonEmpty(ne);
     Value a = rts::field(n, 0);
     const Value& rest = VUX::Types::forceList(rts::field(n, 1));
     if (rest->tag == Nil_tag) return a;
@@ -205,16 +205,16 @@ constinit const Record::Static<C_Monad_class> inst_Monad_Function_closure{
 
 namespace {
 Value ne_fmap(const Value& f, const Value& ne) {
-    const Value& n = force(ne);
+    const Value& n = forceNonEmpty(ne);
     return op_colon_bar(rts::delay([f, h = rts::field(n, 0)]() { return rts::apply(f, h); }),
                         rts::delay([f, t = rts::field(n, 1)]() { return List::map(f, t); }));
 }
 Value ne_replace(const Value& x, const Value& ne) { return ne_fmap(const_(x), ne); }
 // (a :| as) <> (b :| bs) = a :| (as ++ b : bs)
 Value ne_append(const Value& l, const Value& r) {
-    const Value& a = force(l);
+    const Value& a = forceNonEmpty(l);
     return op_colon_bar(rts::field(a, 0), rts::delay([t = rts::field(a, 1), r]() {
-                            const Value& b = force(r);
+                            const Value& b = forceNonEmpty(r);
                             return List::op_plus_plus(t, Cons(rts::field(b, 0), rts::field(b, 1)));
                         }));
 }

@@ -86,6 +86,10 @@ inline constexpr uint8_t op_colon_bar_tag = 0;
 inline Value op_colon_bar(Value head, Value tail) {
     return rts::con(op_colon_bar_tag, std::move(head), std::move(tail));
 }
+inline constexpr rts::DataType NonEmpty_type{"a non-empty list (x :| xs)", {{2}}};
+// The `:|` cell of a non-empty list forced to weak head normal form; anything else raises.
+RTS_INLINE const Value& forceNonEmpty(const Value& ne) { return rts::force_as(NonEmpty_type, ne); }
+const Value& forceNonEmpty(Value&& ne) = delete;  // the cell would outlive a temporary
 
 // ---------------------------------------------------------------------------------------------
 // Instances

@@ -431,7 +431,7 @@ Value filter(Value p, Value xs) {
     for (;;) {
         const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return Nil();
-        if (isTrue(force(rts::apply(p, hd(c))))) {
+        if (rts::force_tag(Bool_type, rts::apply(p, hd(c))) == True_tag) {
             Value rest = rts::delay([p, t = tl(c)]() { return filter(p, t); });
             return Cons(hd(c), std::move(rest));
         }
@@ -606,7 +606,7 @@ bool and_(const Value& bools) {
     for (;;) {
         const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return true;
-        if (!isTrue(force(hd(c)))) return false;
+        if (rts::force_tag(Bool_type, hd(c)) != True_tag) return false;
         Value next = tl(c);
         cur = std::move(next);
     }
@@ -617,7 +617,7 @@ bool or_(const Value& bools) {
     for (;;) {
         const Value& c = forceList(cur);
         if (c->tag == Nil_tag) return false;
-        if (isTrue(force(hd(c)))) return true;
+        if (rts::force_tag(Bool_type, hd(c)) == True_tag) return true;
         Value next = tl(c);
         cur = std::move(next);
     }

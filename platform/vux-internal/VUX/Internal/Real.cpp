@@ -40,8 +40,8 @@ Value op_percent(const Value& x, const Value& y) {
 Value rationalFromInteger(const Value& n) { return op_colon_percent(force(n), integerOne()); }
 
 namespace {
-inline const Value& num(const Value& r) { return rts::field(force(r), 0); }
-inline const Value& den(const Value& r) { return rts::field(force(r), 1); }
+inline const Value& num(const Value& r) { return numerator(r); }
+inline const Value& den(const Value& r) { return denominator(r); }
 }  // namespace
 
 Value ratioPlus(const Value& a, const Value& b) {
@@ -146,7 +146,7 @@ Value doubleToRational(double x) {
 
 namespace {
 Value writeRational(int64_t d, const Value& x, Value s) {
-    const Value& r = force(x);
+    const Value& r = rts::force_as(Ratio_type, x);
     bool paren = d > 7;
     Value t = paren ? Cons(List::boxChar(')'), std::move(s)) : std::move(s);
     t = Num::showsInteger(8, rts::field(r, 1), std::move(t));
@@ -164,7 +164,7 @@ Value rSignum(const Value& a) { return op_colon_percent(integerSignum(force(num(
 Value rFromInteger(const Value& i) { return rationalFromInteger(i); }
 Value rDivide(const Value& a, const Value& b) { return ratioDivide(a, b); }
 Value rRecip(const Value& a) { return ratioRecip(a); }
-Value rFromRational(const Value& r) { return force(r); }
+Value rFromRational(const Value& r) { return rts::force_as(Ratio_type, r); }
 Value rEq(const Value& a, const Value& b) { return fromBool(ratioCompare(a, b) == 0); }
 Value rNe(const Value& a, const Value& b) { return fromBool(ratioCompare(a, b) != 0); }
 Value rCmp(const Value& a, const Value& b) { return Value::adopt(Ordering_closure_tbl[ratioCompare(a, b) + 1]); }
@@ -364,10 +364,15 @@ Value stimesByDoubling(const Value& op, const Value& dI, const Value& n, const V
     Value zero = Num::fromInteger(dNum, IS(0));
     Value one = Num::fromInteger(dNum, IS(1));
     Value two = Num::fromInteger(dNum, IS(2));
-    if (isTrue(force(rts::apply(le, n, zero))))
+    if (rts::force_tag(Bool_type, rts::apply(le, n, zero)) == True_tag)
         Err::errorWithoutStackTrace(List::fromBytes("stimes: positive multiplier expected"));
-    auto isEven = [&](const Value& y) { return isTrue(force(rts::apply(eq, rts::apply(rem(dI), y, two), zero))); };
-    auto isOne = [&](const Value& y) { return isTrue(force(rts::apply(eq, y, one))); };
+    // The answers of the type's own <= and == are a caller's values: read as checked Bools.
+    auto isEven = [&](const Value& y) {
+        return rts::force_tag(Bool_type, rts::apply(eq, rts::apply(rem(dI), y, two), zero)) == True_tag;
+    };
+    auto isOne = [&](const Value& y) {
+        return rts::force_tag(Bool_type, rts::apply(eq, y, one)) == True_tag;
+    };
     auto twice = [&](const Value& v) { return rts::delay([op, v]() { return rts::apply(op, v, v); }); };
     auto half = [&](const Value& y) { return rts::apply(quot(dI), y, two); };
     Value b = x, y = n;

@@ -48,8 +48,9 @@ Value stimesByDoubling(const Value& op, const Value& dIntegral, const Value& n, 
 
 inline constexpr uint8_t op_colon_percent_tag = 0;
 inline Value op_colon_percent(Value n, Value d) { return rts::con(op_colon_percent_tag, std::move(n), std::move(d)); }
-inline const Value& numerator(const Value& r) { return rts::field(rts::force(r), 0); }
-inline const Value& denominator(const Value& r) { return rts::field(rts::force(r), 1); }
+inline constexpr rts::DataType Ratio_type{"a Ratio (n :% d)", {{2}}};
+inline const Value& numerator(const Value& r) { return rts::field(rts::force_as(Ratio_type, r), 0); }
+inline const Value& denominator(const Value& r) { return rts::field(rts::force_as(Ratio_type, r), 1); }
 // Given a temporary, the accessors above return a copy, which outlives it.
 inline Value numerator(Value&& v) { return numerator(static_cast<const Value&>(v)); }
 inline Value denominator(Value&& v) { return denominator(static_cast<const Value&>(v)); }

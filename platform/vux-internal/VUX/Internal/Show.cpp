@@ -306,14 +306,14 @@ Value writeInt(int64_t d, const Value& x, Value s) { return showSignedInt(d, int
 Value writeWord(int64_t, const Value& x, Value s) { return showWord(wordOf(force(x)), std::move(s)); }
 Value writeChar(int64_t, const Value& x, Value s) { return showCharLiteral(charOf(force(x)), std::move(s)); }
 Value writeBool(int64_t, const Value& x, Value s) {
-    return prependBytes(isTrue(force(x)) ? "True" : "False", std::move(s));
+    return prependBytes(rts::force_tag(Bool_type, x) == True_tag ? "True" : "False", std::move(s));
 }
 Value writeOrdering(int64_t, const Value& x, Value s) {
     static constexpr const char* names[3] = {"LT", "EQ", "GT"};
-    return prependBytes(names[force(x)->tag], std::move(s));
+    return prependBytes(names[rts::force_tag(Ordering_type, x)], std::move(s));
 }
 Value writeUnit(int64_t, const Value& x, Value s) {
-    force(x);
+    rts::force_as(VUX::Tuple::Unit_type, x);
     return prependBytes("()", std::move(s));
 }
 
@@ -361,8 +361,12 @@ Value inst_Show_Either(Value a, Value b) {
 Value inst_Show_Tuple(std::vector<Value> components) {
     auto shows = std::make_shared<const std::vector<Value>>(std::move(components));
     Value sp = rts::fun<3>([shows](const Value&, const Value& x, const Value& s) -> Value {
-        const Value& v = force(x);
         const auto& ds = *shows;
+        const Value& v = force(x);
+        // A tuple of another size is not shown as one of this size.
+        const uint32_t shape = rts::con_shape(VUX::Tuple::Tuple_tag, static_cast<uint8_t>(ds.size()), 0);
+        if (RTS_UNLIKELY(rts::shape_of(v.get()) != shape))
+            rts::unexpected(v.get(), "a tuple of %zu components", ds.size());
         Value t = consChar(')', s);
         for (size_t i = ds.size(); i-- > 0;) {
             Value sp_i = showsPrec(ds[i]);
