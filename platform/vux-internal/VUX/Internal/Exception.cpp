@@ -26,9 +26,7 @@ VUX_DEFINE_TYCON(tcNonTermination, trModule, "NonTermination", 0, kindType);
 VUX_DEFINE_TYCON(tcSomeAsyncException, trModule, "SomeAsyncException", 0, kindType);
 VUX_DEFINE_TYCON(tcMaskingState, trModule, "MaskingState", 0, kindType);
 
-bool isSomeException(const Value& v) {
-    return v && v->kind == rts::Kind::Con && v->tag == SomeException_tag && v->nptrs == 3 && v->nwords == 0;
-}
+bool isSomeException(const Value& v) { return v && SomeException_type.holds(v.get()); }
 
 bool sameTypeRep(const Value& a, const Value& b) {
     const Value& x = force(a);
@@ -51,33 +49,26 @@ struct TextShow {
     static Value show(const Value& x) { return Text(x); }
 };
 
-const char* arithText(uint8_t tag) {
-    switch (tag) {
-        case Overflow_tag: return "arithmetic overflow";
-        case Underflow_tag: return "arithmetic underflow";
-        case LossOfPrecision_tag: return "loss of precision";
-        case DivideByZero_tag: return "divide by zero";
-        case Denormal_tag: return "denormal";
-        case RatioZeroDenominator_tag: return "Ratio has zero denominator";
-    }
-    return "arithmetic exception";
-}
-const char* asyncText(uint8_t tag) {
-    switch (tag) {
-        case StackOverflow_tag: return "stack overflow";
-        case HeapOverflow_tag: return "heap overflow";
-        case ThreadKilled_tag: return "thread killed";
-        case UserInterrupt_tag: return "user interrupt";
-    }
-    return "asynchronous exception";
-}
+// The texts by tag.
+constexpr const char* kArithTexts[ArithException_type.constructors] = {
+    "arithmetic overflow", "arithmetic underflow", "loss of precision", "divide by zero", "denormal",
+    "Ratio has zero denominator"};
+constexpr const char* kAsyncTexts[AsyncException_type.constructors] = {"stack overflow", "heap overflow",
+                                                                      "thread killed", "user interrupt"};
 
-Value errorCallText(const Value& x) { return rts::field(force(x), 0); }
-Value arithTextOf(const Value& x) { return List::fromBytes(arithText(force(x)->tag)); }
-Value asyncTextOf(const Value& x) { return List::fromBytes(asyncText(force(x)->tag)); }
-Value loopText(const Value&) { return List::fromBytes("<<loop>>"); }
+Value errorCallText(const Value& x) { return rts::field(rts::force_as(ErrorCall_type, x), 0); }
+Value arithTextOf(const Value& x) {
+    return List::fromBytes(kArithTexts[rts::force_tag(ArithException_type, x)]);
+}
+Value asyncTextOf(const Value& x) {
+    return List::fromBytes(kAsyncTexts[rts::force_tag(AsyncException_type, x)]);
+}
+Value loopText(const Value& x) {
+    rts::force_as(NonTermination_type, x);
+    return List::fromBytes("<<loop>>");
+}
 Value someText(const Value& x) {
-    const Value& s = force(x);
+    const Value& s = rts::force_as(SomeException_type, x);
     return displayException(someExceptionRecord(s), someExceptionValue(s));
 }
 
@@ -92,7 +83,7 @@ using SomeShow = TextShow<&someText>;
 namespace {
 // `showsPrec d (SomeAsyncException e)` is `showsPrec d e`, through e's own Show record.
 Value showsSomeAsync(int64_t d, const Value& x, Value s) {
-    const Value& v = force(x);
+    const Value& v = rts::force_as(SomeAsyncException_type, x);
     return Show::showsPrec(Exception_Show(rts::field(v, 0)), d, rts::field(v, 1), std::move(s));
 }
 }  // namespace
@@ -133,7 +124,7 @@ Value some_display(const Value& s) { return displaySomeExceptionText(s); }
 namespace {
 // SomeAsyncException displays as the exception inside.
 Value someAsync_display(const Value& x) {
-    const Value& v = force(x);
+    const Value& v = rts::force_as(SomeAsyncException_type, x);
     return displayException(rts::field(v, 0), rts::field(v, 1));
 }
 }  // namespace
@@ -270,9 +261,9 @@ Value asyncExceptionToException(const Value& d, const Value& e) {
 
 Value asyncExceptionFromException(const Value& d, const Value& some) {
     Value layer = default_fromException(inst_Exception_SomeAsyncException(), some);
-    const Value& m = force(layer);
+    const Value& m = force(layer);  // the library's own Maybe
     if (m->tag != Maybe::Just_tag) return Maybe::Nothing();
-    const Value& inner = force(rts::field(m, 0));
+    const Value& inner = rts::force_as(SomeAsyncException_type, rts::field(m, 0));
     if (!sameTypeRep(Exception_Typeable(d), Exception_Typeable(rts::field(inner, 0))))
         return Maybe::Nothing();
     return Maybe::Just(rts::field(inner, 1));
@@ -282,15 +273,16 @@ bool isThreadKilled(const rts::Exception& e) {
     if (e.kind() == rts::RtsError::ThreadKilled) return true;
     if (!isSomeException(e.value())) return false;
     Value found = asyncExceptionFromException(inst_Exception_AsyncException(), e.value());
-    const Value& m = force(found);
-    return m->tag == Maybe::Just_tag && force(rts::field(m, 0))->tag == ThreadKilled_tag;
+    const Value& m = force(found);  // the library's own Maybe
+    return m->tag == Maybe::Just_tag &&
+           rts::force_tag(AsyncException_type, rts::field(m, 0)) == ThreadKilled_tag;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Display
 
 Value displaySomeExceptionText(const Value& some) {
-    const Value& s = force(some);
+    const Value& s = rts::force_as(SomeException_type, some);
     Value text = displayException(someExceptionRecord(s), someExceptionValue(s));
     const Value& ctx = someExceptionContext(s);
     if (Stack::callStackIsEmpty(ctx)) return text;
@@ -305,8 +297,8 @@ std::string displaySomeException(const Value& some) { return List::toUtf8(displa
 void throw_(const Value& d, const Value& e) { rts::raise(toException(d, e)); }
 
 void throwWithCallStack(const Value& d, const Value& e, const Value& callStack) {
-    Value made = toException(d, e);
-    const Value& some = force(made);
+    Value made = toException(d, e);  // the record's own: a caller's record can make anything
+    const Value& some = rts::force_as(SomeException_type, made);
     rts::raise(SomeException(someExceptionRecord(some), callStack, someExceptionValue(some)));
 }
 
@@ -327,8 +319,8 @@ template <class Body, class OnCaught>
 Value runCatching(const Value& d, Body&& body, OnCaught&& onCaught) {
     return rts::catch_exception(std::forward<Body>(body), [&](const rts::Exception& ex) -> Value {
         Value some = exceptionValue(ex);
-        Value found = fromException(d, some);
-        const Value& m = force(found);
+        Value found = fromException(d, some);  // the record's answer, a caller's for a caller's record
+        const Value& m = Maybe::forceMaybe(found);
         if (m->tag != Maybe::Just_tag) rts::rethrow(ex);
         return onCaught(rts::field(m, 0), some);
     });
@@ -490,7 +482,12 @@ Value finally(Value act, Value sequel) {
     return rts::fun<1>([act, sequel](const Value& token) { return bracketWith(Value(), sequel, act, true, token); });
 }
 
-void throwArith(uint8_t tag) { rts::raise(some_arith[tag].value()); }
+void throwArith(uint8_t tag) {
+    if (RTS_UNLIKELY(tag >= ArithException_type.constructors))
+        rts::raise_error(std::string("expected ") + ArithException_type.expected + ", got the tag " +
+                         std::to_string(tag));
+    rts::raise(some_arith[tag].value());
+}
 void divZeroError() { throwArith(DivideByZero_tag); }
 void overflowError() { throwArith(Overflow_tag); }
 void ratioZeroDenominatorError() { throwArith(RatioZeroDenominator_tag); }

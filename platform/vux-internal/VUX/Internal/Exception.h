@@ -42,6 +42,7 @@ inline constexpr uint8_t SomeException_tag = 0;
 inline Value SomeException(Value dException, Value context, Value e) {
     return rts::con(SomeException_tag, std::move(dException), std::move(context), std::move(e));
 }
+inline constexpr rts::DataType SomeException_type{"a SomeException", {{3}}};
 // Fields of an evaluated SomeException.
 inline const Value& someExceptionRecord(const Value& se) { return rts::field(se, 0); }
 inline const Value& someExceptionContext(const Value& se) { return rts::field(se, 1); }
@@ -163,6 +164,7 @@ Value exceptionValue(const rts::Exception& e);
 // ErrorCall: the exception of `error`, one field, the message.
 inline constexpr uint8_t ErrorCall_tag = 0;
 inline Value ErrorCall(Value message) { return rts::con(ErrorCall_tag, std::move(message)); }
+inline constexpr rts::DataType ErrorCall_type{"an ErrorCall", {{1}}};
 VUX_STATIC_INSTANCE(inst_Exception_ErrorCall, C_Exception_class);
 VUX_STATIC_INSTANCE(inst_Show_ErrorCall, Show::C_Show_class);
 
@@ -174,9 +176,11 @@ inline constexpr uint8_t DivideByZero_tag = 3;
 inline constexpr uint8_t Denormal_tag = 4;
 inline constexpr uint8_t RatioZeroDenominator_tag = 5;
 extern rts::Object* const ArithException_closure_tbl[6];
+inline constexpr rts::DataType ArithException_type = rts::enumeration<6>("an ArithException");
 VUX_STATIC_INSTANCE(inst_Exception_ArithException, C_Exception_class);
 VUX_STATIC_INSTANCE(inst_Show_ArithException, Show::C_Show_class);
-// Raises the arithmetic exception of the tag (pure code).
+// Raises the arithmetic exception of the tag (pure code); a tag past RatioZeroDenominator raises
+// "expected an ArithException".
 [[noreturn]] void throwArith(uint8_t tag);
 // `divZeroError`, `overflowError`, `ratioZeroDenominatorError`.
 [[noreturn]] void divZeroError();
@@ -189,6 +193,7 @@ inline constexpr uint8_t SomeAsyncException_tag = 0;
 inline Value SomeAsyncException(Value dException, Value e) {
     return rts::con(SomeAsyncException_tag, std::move(dException), std::move(e));
 }
+inline constexpr rts::DataType SomeAsyncException_type{"a SomeAsyncException", {{2}}};
 VUX_STATIC_INSTANCE(inst_Exception_SomeAsyncException, C_Exception_class);
 VUX_STATIC_INSTANCE(inst_Show_SomeAsyncException, Show::C_Show_class);
 // `asyncExceptionToException e`: SomeException of SomeAsyncException of e.
@@ -203,11 +208,13 @@ inline constexpr uint8_t HeapOverflow_tag = 1;
 inline constexpr uint8_t ThreadKilled_tag = 2;
 inline constexpr uint8_t UserInterrupt_tag = 3;
 extern rts::Object* const AsyncException_closure_tbl[4];
+inline constexpr rts::DataType AsyncException_type = rts::enumeration<4>("an AsyncException");
 VUX_STATIC_INSTANCE(inst_Exception_AsyncException, C_Exception_class);
 VUX_STATIC_INSTANCE(inst_Show_AsyncException, Show::C_Show_class);
 
 // NonTermination: "<<loop>>".
 extern const rts::StaticNullary NonTermination_closure;
+inline constexpr rts::DataType NonTermination_type = rts::enumeration<1>("a NonTermination");
 VUX_STATIC_INSTANCE(inst_Exception_NonTermination, C_Exception_class);
 VUX_STATIC_INSTANCE(inst_Show_NonTermination, Show::C_Show_class);
 

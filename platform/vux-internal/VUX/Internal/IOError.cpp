@@ -62,10 +62,13 @@ constinit rts::Object* const IOErrorType_closure_tbl[kIOErrorTypes] = {
 const char* ioErrorTypeText(uint8_t tag) { return tag < kIOErrorTypes ? kKindTexts[tag] : "failed"; }
 
 namespace {
+// The tag of a caller's IOErrorType.
+uint8_t kindTag(const Value& k) { return rts::force_tag(IOErrorType_type, k); }
+
 Value showsKind(int64_t, const Value& k, Value s) {
-    return Show::showText(ioErrorTypeText(force(k)->tag), std::move(s));
+    return Show::showText(kKindTexts[kindTag(k)], std::move(s));
 }
-Value eqKind(const Value& a, const Value& b) { return fromBool(force(a)->tag == force(b)->tag); }
+Value eqKind(const Value& a, const Value& b) { return fromBool(kindTag(a) == kindTag(b)); }
 }  // namespace
 
 constinit const Record::Static<Show::C_Show_class> inst_Show_IOErrorType_closure{
@@ -78,12 +81,12 @@ constinit const Record::Static<Classes::C_Eq_class> inst_Eq_IOErrorType_closure{
 // Text
 
 Value showsIOException(int64_t, const Value& x, Value s) {
-    const Value& e = force(x);
+    const Value& e = forceIOException(x);
     const Value& description = ioe_description(e);
     Value tail = std::move(s);
     if (!List::null(description))
         tail = Show::showText(" (", List::op_plus_plus(description, Show::showText(")", std::move(tail))));
-    tail = Show::showText(ioErrorTypeText(force(ioe_type(e))->tag), std::move(tail));
+    tail = Show::showText(kKindTexts[kindTag(ioe_type(e))], std::move(tail));
     const Value& location = ioe_location(e);
     if (!List::null(location)) tail = List::op_plus_plus(location, Show::showText(": ", std::move(tail)));
     const Value& name = force(ioe_filename(e));
@@ -114,10 +117,10 @@ bool eqMaybe(const Value& a, const Value& b, bool (*eq)(const Value&, const Valu
 bool eqInt(const Value& a, const Value& b) { return intOf(force(a)) == intOf(force(b)); }
 
 bool eqIOException(const Value& a, const Value& b) {
-    const Value& x = force(a);
-    const Value& y = force(b);
+    const Value& x = forceIOException(a);
+    const Value& y = forceIOException(b);
     return eqMaybe(ioe_handle(x), ioe_handle(y), &HandleTypes::eqHandle) &&
-           force(ioe_type(x))->tag == force(ioe_type(y))->tag &&
+           kindTag(ioe_type(x)) == kindTag(ioe_type(y)) &&
            List::eqString(ioe_location(x), ioe_location(y)) &&
            List::eqString(ioe_description(x), ioe_description(y)) &&
            eqMaybe(ioe_errno(x), ioe_errno(y), &eqInt) &&
@@ -252,7 +255,7 @@ Value tryIOError(Value act) { return Exception::try_(inst_Exception_IOException(
 namespace {
 // A copy of an evaluated error with field i replaced.
 Value withField(const Value& e, size_t i, Value v) {
-    const Value& x = force(e);
+    const Value& x = forceIOException(e);
     Value f[6] = {ioe_handle(x),      ioe_type(x),  ioe_location(x),
                   ioe_description(x), ioe_errno(x), ioe_filename(x)};
     f[i] = std::move(v);
@@ -265,7 +268,7 @@ Value orElse(const Value& first, Value second) {
 }  // namespace
 
 Value annotateIOError(const Value& e, Value location, Value maybeHandle, Value maybeFilePath) {
-    const Value& x = force(e);
+    const Value& x = forceIOException(e);
     return IOError(orElse(ioe_handle(x), std::move(maybeHandle)), ioe_type(x), std::move(location),
                    ioe_description(x), ioe_errno(x), orElse(ioe_filename(x), std::move(maybeFilePath)));
 }
@@ -275,18 +278,19 @@ Value modifyIOError(Value f, Value act) {
     return catchIOError(std::move(act), std::move(handler));
 }
 
-Value ioeGetErrorType(const Value& e) { return ioe_type(force(e)); }
+Value ioeGetErrorType(const Value& e) { return ioe_type(forceIOException(e)); }
 Value ioeGetErrorString(const Value& e) {
-    const Value& x = force(e);
-    if (force(ioe_type(x))->tag == UserError_tag) return ioe_description(x);
-    return List::fromBytes(ioErrorTypeText(force(ioe_type(x))->tag));
+    const Value& x = forceIOException(e);
+    const uint8_t kind = kindTag(ioe_type(x));
+    if (kind == UserError_tag) return ioe_description(x);
+    return List::fromBytes(kKindTexts[kind]);
 }
-Value ioeGetLocation(const Value& e) { return ioe_location(force(e)); }
-Value ioeGetHandle(const Value& e) { return ioe_handle(force(e)); }
-Value ioeGetFileName(const Value& e) { return ioe_filename(force(e)); }
+Value ioeGetLocation(const Value& e) { return ioe_location(forceIOException(e)); }
+Value ioeGetHandle(const Value& e) { return ioe_handle(forceIOException(e)); }
+Value ioeGetFileName(const Value& e) { return ioe_filename(forceIOException(e)); }
 std::optional<int> ioeGetErrno(const Value& e) {
-    const Value& m = force(ioe_errno(force(e)));
-    if (!Maybe::isJust(m)) return std::nullopt;
+    const Value& m = Maybe::forceMaybe(ioe_errno(forceIOException(e)));
+    if (m->tag == Maybe::Nothing_tag) return std::nullopt;
     return static_cast<int>(intOf(force(rts::field(m, 0))));
 }
 Value ioeSetErrorType(const Value& e, Value kind) { return withField(e, 1, std::move(kind)); }
@@ -295,7 +299,7 @@ Value ioeSetLocation(const Value& e, Value location) { return withField(e, 2, st
 Value ioeSetHandle(const Value& e, Value handle) { return withField(e, 0, Maybe::Just(std::move(handle))); }
 Value ioeSetFileName(const Value& e, Value path) { return withField(e, 5, Maybe::Just(std::move(path))); }
 
-uint8_t ioErrorKind(const Value& e) { return force(ioe_type(force(e)))->tag; }
+uint8_t ioErrorKind(const Value& e) { return kindTag(ioe_type(forceIOException(e))); }
 bool isAlreadyExistsError(const Value& e) { return ioErrorKind(e) == AlreadyExists_tag; }
 bool isDoesNotExistError(const Value& e) { return ioErrorKind(e) == NoSuchThing_tag; }
 bool isAlreadyInUseError(const Value& e) { return ioErrorKind(e) == ResourceBusy_tag; }

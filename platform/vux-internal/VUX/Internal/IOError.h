@@ -54,6 +54,7 @@ inline constexpr uint8_t ResourceVanished_tag = 17;
 inline constexpr uint8_t Interrupted_tag = 18;
 inline constexpr size_t kIOErrorTypes = 19;
 extern rts::Object* const IOErrorType_closure_tbl[kIOErrorTypes];
+inline constexpr rts::DataType IOErrorType_type = rts::enumeration<kIOErrorTypes>("an IOErrorType");
 inline Value IOErrorType(uint8_t tag) { return Value::adopt(IOErrorType_closure_tbl[tag]); }
 // The kind's text: "already exists", "does not exist", "end of file", "user error"...
 const char* ioErrorTypeText(uint8_t tag);
@@ -67,6 +68,10 @@ inline Value IOError(Value handle, Value kind, Value location, Value description
     return rts::con(IOError_tag, std::move(handle), std::move(kind), std::move(location),
                     std::move(description), std::move(errno_), std::move(filename));
 }
+inline constexpr rts::DataType IOException_type{"an IOException", {{6}}};
+// An IOException forced to weak head normal form; any other value raises "expected an IOException".
+RTS_INLINE const Value& forceIOException(const Value& e) { return rts::force_as(IOException_type, e); }
+const Value& forceIOException(Value&& e) = delete;  // the constructor would outlive a temporary
 // Fields of an evaluated IOException.
 inline const Value& ioe_handle(const Value& e) { return rts::field(e, 0); }
 inline const Value& ioe_type(const Value& e) { return rts::field(e, 1); }

@@ -33,7 +33,7 @@ Value callStack(std::initializer_list<CallSite> sites) {
 }
 
 Value pushCallStack(Value name, Value loc, const Value& stack) {
-    const Value& s = force(stack);
+    const Value& s = rts::force_as(CallStack_type, stack);
     if (s->tag == FreezeCallStack_tag) return s;
     return PushCallStack(std::move(name), std::move(loc), s);
 }
@@ -41,11 +41,11 @@ Value pushCallStack(Value name, Value loc, const Value& stack) {
 Value freezeCallStack(Value stack) { return FreezeCallStack(std::move(stack)); }
 
 Value popCallStack(const Value& stack) {
-    const Value& s = force(stack);
+    const Value& s = rts::force_as(CallStack_type, stack);
     switch (s->tag) {
         case EmptyCallStack_tag: return EmptyCallStack();
         case PushCallStack_tag: return rts::field(s, 2);
-        default: return s;
+        default: return s;  // frozen
     }
 }
 
@@ -57,7 +57,7 @@ Value getCallStack(const Value& stack) {
     List::ListBuilder b;
     Value cur = stack;
     for (;;) {
-        const Value& s = force(cur);
+        const Value& s = rts::force_as(CallStack_type, cur);
         if (s->tag == EmptyCallStack_tag) break;
         Value next;
         if (s->tag == PushCallStack_tag) {
@@ -74,7 +74,7 @@ Value getCallStack(const Value& stack) {
 bool callStackIsEmpty(const Value& stack) {
     Value cur = stack;
     for (;;) {
-        const Value& s = force(cur);
+        const Value& s = rts::force_as(CallStack_type, cur);
         if (s->tag == EmptyCallStack_tag) return true;
         if (s->tag == PushCallStack_tag) return false;
         Value next = rts::field(s, 0);
@@ -87,7 +87,7 @@ Value intText(const Value& boxed, Value s) { return Show::itos(intOf(force(boxed
 }  // namespace
 
 Value prettySrcLoc(const Value& loc) {
-    const Value& l = force(loc);
+    const Value& l = rts::force_as(SrcLoc_type, loc);
     // FILE:LINE:COL in PACKAGE:MODULE, built back to front.
     Value s = List::op_plus_plus(srcLocModule(l), Nil());
     s = Cons(List::boxChar(':'), std::move(s));

@@ -20,6 +20,7 @@ using rts::Value;
 
 // SrcLoc: one constructor, fields in the order above (strings, then boxed Ints).
 inline constexpr uint8_t SrcLoc_tag = 0;
+inline constexpr rts::DataType SrcLoc_type{"a SrcLoc", {{7}}};
 Value SrcLoc(Value package, Value module, Value file, Value startLine, Value startCol, Value endLine,
              Value endCol);
 
@@ -28,6 +29,7 @@ inline constexpr uint8_t EmptyCallStack_tag = 0;
 inline constexpr uint8_t PushCallStack_tag = 1;
 inline constexpr uint8_t FreezeCallStack_tag = 2;
 extern const rts::StaticNullary EmptyCallStack_closure;
+inline constexpr rts::DataType CallStack_type{"a CallStack", {{}, {3}, {1}}};
 inline Value EmptyCallStack() { return EmptyCallStack_closure.value(); }
 inline Value PushCallStack(Value name, Value loc, Value rest) {
     return rts::con(PushCallStack_tag, std::move(name), std::move(loc), std::move(rest));
