@@ -41,8 +41,16 @@ constinit const rts::StaticCon<1, 1> latin1_checked_closure =
 constinit const rts::StaticCon<1, 1> ascii_closure = staticEncoding(asciiName.object(), Codec::Ascii);
 constinit const rts::StaticCon<1, 1> char8_closure = staticEncoding(char8Name.object(), Codec::Char8);
 
-Codec codecOf(const Value& encoding) { return static_cast<Codec>(rts::word(rts::force(encoding), 0)); }
-Value textEncodingName(const Value& encoding) { return rts::field(rts::force(encoding), 0); }
+Codec codecOf(const Value& encoding) {
+    const Value& e = rts::force_as(TextEncoding_type, encoding);
+    const uint64_t codec = rts::word(e, 0);
+    if (RTS_UNLIKELY(codec > static_cast<uint64_t>(Codec::Char8)))
+        rts::not_of_type(e.get(), TextEncoding_type.expected);
+    return static_cast<Codec>(codec);
+}
+Value textEncodingName(const Value& encoding) {
+    return rts::field(rts::force_as(TextEncoding_type, encoding), 0);
+}
 
 namespace {
 // "utf-8", "UTF8" and "utf_8" are one name: letters compared without case, '-' and '_' dropped.
@@ -108,11 +116,17 @@ constinit const rts::StaticFun getLocaleEncoding_closure{rts::static_fun_info<&g
 constinit const rts::StaticFun getFileSystemEncoding_closure{rts::static_fun_info<&getFileSystem>};
 
 namespace {
-// The static record an encoding value stands for (every encoding value is one of them).
+// The static record an encoding value stands for (every encoding value is one of them, by its
+// name); a value that names none raises before anything is set.
 rts::Object* staticRecord(const Value& encoding) {
-    const Value& e = rts::force(encoding);
-    if (e->rc.load(std::memory_order_relaxed) == 0) return e.get();
-    return lookupEncoding(List::toUtf8(textEncodingName(e))).get();
+    const Value& e = rts::force_as(TextEncoding_type, encoding);
+    for (const rts::StaticCon<1, 1>* r : {&utf8_closure, &utf8_roundtrip_closure, &latin1_closure,
+                                          &latin1_checked_closure, &ascii_closure, &char8_closure})
+        if (e.get() == r->object()) return e.get();
+    codecOf(e);
+    Value found = lookupEncoding(List::toUtf8(textEncodingName(e)));
+    if (!found) rts::not_of_type(e.get(), TextEncoding_type.expected);
+    return found.get();
 }
 }  // namespace
 

@@ -34,6 +34,8 @@ using rts::Value;
 enum class Codec : uint8_t { Utf8, Utf8Roundtrip, Latin1, Ascii, Char8 };
 
 inline constexpr uint8_t TextEncoding_tag = 0;
+// Its name and its Codec as a word; codecOf also refuses a word that is no Codec.
+inline constexpr rts::DataType TextEncoding_type{"a TextEncoding", {{1, 1}}};
 // The static encodings.
 extern const rts::StaticCon<1, 1> utf8_closure;
 extern const rts::StaticCon<1, 1> utf8_roundtrip_closure;

@@ -136,7 +136,7 @@ void checkWritable(const Value& h, const State& s, const char* loc) {
 template <class F>
 auto withState(const Value& handle, bool writeSide, F&& f)
     -> decltype(f(std::declval<const Value&>(), std::declval<State&>())) {
-    const Value& h = force(handle);
+    const Value& h = forceHandle(handle);
     const Value& cell = writeSide ? handleWriteCell(h) : handleReadCell(h);
     return Exception::masked(rts::MaskingState::MaskedInterruptible, [&](rts::MaskingState) {
         Value st = rts::takeMVar_hash(cell);
@@ -358,19 +358,18 @@ Value makeHandle(int fd, Value name, uint8_t mode, bool binary, const char* loc,
     return h;
 }
 
-// Flags of an IOMode for open(2).
+// Flags of an IOMode (a checked tag) for open(2).
 int openFlags(uint8_t mode) {
-    int common = O_NONBLOCK | O_NOCTTY;
-    switch (mode) {
-        case ReadMode_tag: return common | O_RDONLY;
-        case WriteMode_tag: return common | O_WRONLY | O_CREAT | O_TRUNC;
-        case AppendMode_tag: return common | O_WRONLY | O_CREAT | O_APPEND;
-        default: return common | O_RDWR | O_CREAT;
-    }
+    const int common = O_NONBLOCK | O_NOCTTY;
+    static constexpr int flags[IOMode_type.constructors] = {
+        O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, O_WRONLY | O_CREAT | O_APPEND, O_RDWR | O_CREAT};
+    static_assert(ReadMode_tag == 0 && WriteMode_tag == 1 && AppendMode_tag == 2 && ReadWriteMode_tag == 3);
+    return common | flags[mode];
 }
 
 Value openWith(const Value& path, const Value& modeValue, bool binary, const char* loc) {
-    uint8_t mode = force(modeValue)->tag;
+    // The mode is read before anything else: a value that is not an IOMode opens nothing.
+    const uint8_t mode = rts::force_tag(IOMode_type, modeValue);
     std::string bytes;
     if (!Encoding::encodeString(Encoding::codecOf(Encoding::fileSystemEncoding()), path, bytes) ||
         bytes.find('\0') != std::string::npos)
@@ -444,7 +443,9 @@ Value mkHandleFromFd(int fd, Value name, uint8_t mode, bool binary) {
 }
 
 Value fdToHandle_prime(int fd, Value, bool, Value name, Value mode, bool binary) {
-    return IO::io([fd, name, mode, binary] { return mkHandleFromFd(fd, name, force(mode)->tag, binary); });
+    return IO::io([fd, name, mode, binary] {
+        return mkHandleFromFd(fd, name, rts::force_tag(IOMode_type, mode), binary);
+    });
 }
 
 Value openFile(Value path, Value mode) {
@@ -459,7 +460,7 @@ Value stdout_() { return stdoutHandle.get(); }
 Value stderr_() { return stderrHandle.get(); }
 
 void addHandleFinalizer(const Value& h, const Value& finalizer) {
-    const Value& hv = force(h);
+    const Value& hv = forceHandle(h);
     Value path = handlePath(hv);
     Value run = rts::fun<2>([path, finalizer](const Value& cell, const Value& token) {
         return rts::apply(finalizer, path, cell, token);
@@ -493,7 +494,7 @@ Value hClose_help(Value state) {
 
 Value hClose(Value handle) {
     return IO::io([handle] {
-        const Value& h = force(handle);
+        const Value& h = forceHandle(handle);
         withState(h, true, [](const Value& hv, State& s) {
             closeOrRaise(hv, s, "hClose");
             return 0;
@@ -561,36 +562,48 @@ Value hIsWritable(Value h) {
 }
 
 namespace {
-// Changes a setting of every cell of an open handle.
+// Changes a setting of every cell of an open handle. The caller reads the setting's values
+// first: a wrong value raises before any cell is changed or any byte is written.
 template <class Change>
-Value changeState(Value handle, const char* loc, Change change) {
-    return IO::io([handle, loc, change] {
-        auto apply = [&](const Value& h, State& s) {
-            checkOpen(h, s, loc);
-            change(h, s);
-            return 0;
-        };
-        const Value& h = force(handle);
-        withState(h, true, apply);
-        if (h->tag == DuplexHandle_tag) withState(h, false, apply);
-        return unit();
-    });
+Value changeNow(const Value& handle, const char* loc, Change change) {
+    auto apply = [&](const Value& h, State& s) {
+        checkOpen(h, s, loc);
+        change(h, s);
+        return 0;
+    };
+    const Value& h = forceHandle(handle);
+    withState(h, true, apply);
+    if (h->tag == DuplexHandle_tag) withState(h, false, apply);
+    return unit();
 }
-void setEncodingOf(State& s, const Value& encoding) {
-    s.encoding = encoding;
-    s.codec = encoding ? Encoding::codecOf(encoding) : Codec::Char8;
+// An encoding and its codec, read from a caller's TextEncoding; binary mode has none.
+struct EncodingSetting {
+    Value encoding;
+    Codec codec = Codec::Char8;
+};
+EncodingSetting encodingSetting(const Value& encoding) {
+    const Codec codec = Encoding::codecOf(encoding);  // checks it
+    return {rts::force(encoding), codec};
+}
+void setEncodingOf(State& s, const EncodingSetting& e) {
+    s.encoding = e.encoding;
+    s.codec = e.codec;
 }
 }  // namespace
 
 Value hSetBinaryMode(Value h, Value b) {
-    return changeState(std::move(h), "hSetBinaryMode", [b](const Value&, State& s) {
-        setEncodingOf(s, isTrue(force(b)) ? Value() : Encoding::localeEncoding());
+    return IO::io([h, b] {
+        const bool binary = rts::force_tag(Bool_type, b) == True_tag;
+        const EncodingSetting e = binary ? EncodingSetting{} : encodingSetting(Encoding::localeEncoding());
+        return changeNow(h, "hSetBinaryMode", [&](const Value&, State& s) { setEncodingOf(s, e); });
     });
 }
 
 Value hSetEncoding(Value h, Value encoding) {
-    return changeState(std::move(h), "hSetEncoding",
-                       [encoding](const Value&, State& s) { setEncodingOf(s, Value(force(encoding))); });
+    return IO::io([h, encoding] {
+        const EncodingSetting e = encodingSetting(encoding);
+        return changeNow(h, "hSetEncoding", [&](const Value&, State& s) { setEncodingOf(s, e); });
+    });
 }
 
 Value hGetEncoding(Value handle) {
@@ -603,24 +616,26 @@ Value hGetEncoding(Value handle) {
 }
 
 Value hSetBuffering(Value h, Value mode) {
-    return changeState(std::move(h), "hSetBuffering", [mode](const Value& hv, State& s) {
-        const Value& m = force(mode);
-        if (!s.wbuf.empty()) flushWrite(hv, s, "hSetBuffering");
-        s.blockSize = kBufferSize;
-        if (m->tag == NoBuffering_tag) {
-            s.buffering = Buffering::None;
-        } else if (m->tag == LineBuffering_tag) {
-            s.buffering = Buffering::Line;
-        } else {
-            s.buffering = Buffering::Block;
-            const Value& size = force(rts::field(m, 0));
-            if (Maybe::isJust(size)) {
-                int64_t n = intOf(force(rts::field(size, 0)));
-                if (n <= 0)
-                    handleError(hv, s, "hSetBuffering", IOError::InvalidArgument_tag, "illegal buffer size");
-                s.blockSize = static_cast<size_t>(n);
-            }
+    return IO::io([h, mode] {
+        // The whole mode is read before the handle is touched (a change flushes the buffer).
+        const Value& m = rts::force_as(BufferMode_type, mode);
+        const Buffering buffering = m->tag == NoBuffering_tag     ? Buffering::None
+                                    : m->tag == LineBuffering_tag ? Buffering::Line
+                                                                  : Buffering::Block;
+        bool sized = false;  // a block size given
+        int64_t size = 0;
+        if (buffering == Buffering::Block) {
+            const Value& given = Maybe::forceMaybe(rts::field(m, 0));
+            sized = given->tag == Maybe::Just_tag;
+            if (sized) size = intOf(rts::force(rts::field(given, 0)));
         }
+        return changeNow(h, "hSetBuffering", [&](const Value& hv, State& s) {
+            if (sized && size <= 0)
+                handleError(hv, s, "hSetBuffering", IOError::InvalidArgument_tag, "illegal buffer size");
+            if (!s.wbuf.empty()) flushWrite(hv, s, "hSetBuffering");
+            s.buffering = buffering;
+            s.blockSize = sized ? static_cast<size_t>(size) : kBufferSize;
+        });
     });
 }
 

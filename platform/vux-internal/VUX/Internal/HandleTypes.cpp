@@ -7,7 +7,6 @@
 namespace vux::VUX::Internal::HandleTypes {
 
 using namespace VUX::Types;
-using rts::force;
 using VUX::Record::fn;
 
 VUX_DEFINE_MODULE(trModule, VUX_PACKAGE_ID, "VUX.Internal.HandleTypes");
@@ -16,7 +15,7 @@ VUX_DEFINE_TYCON(tcIOMode, trModule, "IOMode", 0, kindType);
 VUX_DEFINE_TYCON(tcBufferMode, trModule, "BufferMode", 0, kindType);
 
 bool eqHandle(const Value& a, const Value& b) {
-    return rts::same(handleWriteCell(force(a)), handleWriteCell(force(b)));
+    return rts::same(handleWriteCell(forceHandle(a)), handleWriteCell(forceHandle(b)));
 }
 
 namespace {
@@ -28,7 +27,7 @@ constinit const Record::Static<Classes::C_Eq_class> inst_Eq_Handle_closure{
 
 Value showsHandle(int64_t, const Value& h, Value s) {
     Value rest = Show::showText("}", std::move(s));
-    return Show::showText("{handle: ", List::op_plus_plus(handlePath(force(h)), std::move(rest)));
+    return Show::showText("{handle: ", List::op_plus_plus(handlePath(forceHandle(h)), std::move(rest)));
 }
 constinit const Record::Static<Show::C_Show_class> inst_Show_Handle_closure{
     fn<&Show::showsPrecWith<&showsHandle>>, fn<&Show::default_show, &inst_Show_Handle_closure>,
@@ -39,7 +38,7 @@ constinit const rts::StaticNullary modes[4] = {rts::StaticNullary{0}, rts::Stati
                                                rts::StaticNullary{2}, rts::StaticNullary{3}};
 Value showsIOMode(int64_t, const Value& m, Value s) {
     static constexpr const char* names[4] = {"ReadMode", "WriteMode", "AppendMode", "ReadWriteMode"};
-    return Show::showText(names[force(m)->tag], std::move(s));
+    return Show::showText(names[rts::force_tag(IOMode_type, m)], std::move(s));
 }
 }  // namespace
 

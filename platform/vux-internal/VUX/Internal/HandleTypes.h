@@ -29,8 +29,12 @@ inline Value FileHandle(Value path, Value cell) {
 inline Value DuplexHandle(Value path, Value readCell, Value writeCell) {
     return rts::con(DuplexHandle_tag, std::move(path), std::move(readCell), std::move(writeCell));
 }
-// Fields of an evaluated handle: its path, the cell that reads use and the cell that writes use
-// (the same one for a FileHandle).
+inline constexpr rts::DataType Handle_type{"a Handle", {{2}, {3}}};
+// A handle forced to weak head normal form; any other value raises "expected a Handle".
+RTS_INLINE const Value& forceHandle(const Value& h) { return rts::force_as(Handle_type, h); }
+const Value& forceHandle(Value&& h) = delete;  // the constructor would outlive a temporary
+// Fields of a handle from forceHandle: its path, the cell that reads use and the cell that writes
+// use (the same one for a FileHandle).
 inline const Value& handlePath(const Value& h) { return rts::field(h, 0); }
 inline const Value& handleReadCell(const Value& h) { return rts::field(h, 1); }
 // Given a temporary, the accessors above return a copy, which outlives it.
