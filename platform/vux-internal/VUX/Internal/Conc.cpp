@@ -147,7 +147,7 @@ Value modifyMVar(Value mvar, Value io) {
     return rts::fun<1>([mvar, io](const Value& token) {
         return aroundTaken(mvar, [&](const Value& a) {
             Value pair = rts::apply(io, a, token);
-            const Value& p = rts::force(pair);
+            const Value& p = rts::force_as(VUX::Tuple::Tuple2_type, pair);
             return std::pair{rts::field(p, 0), rts::field(p, 1)};
         });
     });

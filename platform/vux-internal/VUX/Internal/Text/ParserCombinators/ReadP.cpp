@@ -253,7 +253,7 @@ void listToParses(const Value& list, Parses& out) {
     for (;;) {
         const Value& c = VUX::Types::forceList(*pos);
         if (c->tag == Nil_tag) return;
-        const Value& pair = force(rts::field(c, 0));
+        const Value& pair = rts::force_as(VUX::Tuple::Tuple2_type, rts::field(c, 0));
         out.push_back({rts::field(pair, 0), rts::field(pair, 1)});
         pos = &rts::field(c, 1);
     }

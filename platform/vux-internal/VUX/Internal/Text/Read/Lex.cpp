@@ -315,7 +315,7 @@ Value lexemeValue(const Token& tok) {
 }
 
 Token tokenOf(const Value& lexeme) {
-    const Value& l = force(lexeme);
+    const Value& l = rts::force_as(Lexeme_type, lexeme);
     Token tok;
     tok.kind = l->tag;
     if (l->tag == Char_tag || l->tag == String_tag)

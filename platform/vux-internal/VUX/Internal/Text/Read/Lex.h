@@ -45,6 +45,7 @@ inline Value Symbol(Value s) { return rts::con(Symbol_tag, std::move(s)); }
 inline Value Number(Value s) { return rts::con(Number_tag, std::move(s)); }
 extern const rts::StaticNullary EOF_closure;
 inline Value EOF_() { return EOF_closure.value(); }
+inline constexpr rts::DataType Lexeme_type{"a Lexeme", {{1}, {1}, {1}, {1}, {1}, {1}, {}}};
 
 // A lexeme as the C++ readers see it: its kind (a tag above), its text (Punc, Ident, Symbol,
 // Number; ASCII) and its value (Char: the boxed character; String: the character list).
@@ -63,7 +64,8 @@ Value skipSpaces(const Value& input);
 // Whether `input` holds nothing but white space.
 bool onlySpaces(const Value& input);
 
-// The language value of a token, and the token of an evaluated lexeme value.
+// The language value of a token, and the token of a lexeme value (forced; any other value raises
+// "expected a Lexeme").
 Value lexemeValue(const Token& tok);
 Token tokenOf(const Value& lexeme);
 // Whether two tokens are the same lexeme (strings and characters compared by value).
