@@ -66,8 +66,8 @@ Value catchErrorMaybe(const Value& x, const Value& h) {
 Value throwErrorEither(const Value& e) { return Either::Left(e); }
 
 Value catchErrorEither(const Value& x, const Value& h) {
-    const Value& v = rts::force(x);
-    if (rts::tag_of(v) == Either::Right_tag) return x;
+    const Value& v = Either::forceEither(x);
+    if (v->tag == Either::Right_tag) return x;
     return rts::apply(h, rts::field(v, 0));
 }
 }  // namespace
@@ -192,8 +192,8 @@ Value reraising(const Value& d, const Value& convert) {
     Value raise = throwError(d);
     Value pure = rts::fun<1>([d](const Value& a) { return pureOf(d, a); });
     return rts::fun<1>([raise, pure, convert](const Value& r) {
-        const Value& v = rts::force(r);
-        if (rts::tag_of(v) == Either::Right_tag) return rts::apply(pure, rts::field(v, 0));
+        const Value& v = Either::forceEither(r);
+        if (v->tag == Either::Right_tag) return rts::apply(pure, rts::field(v, 0));
         return rts::apply(raise, suspend(convert, rts::field(v, 0)));
     });
 }
@@ -201,8 +201,8 @@ Value reraising(const Value& d, const Value& convert) {
 
 Value liftEither(const Value& d, const Value& v) {
     VUX_FUNCTION;
-    const Value& e = rts::force(v);
-    if (rts::tag_of(e) == Either::Left_tag) return rts::apply(throwError(d), rts::field(e, 0));
+    const Value& e = Either::forceEither(v);
+    if (e->tag == Either::Left_tag) return rts::apply(throwError(d), rts::field(e, 0));
     return pureOf(d, rts::field(e, 0));
 }
 

@@ -21,16 +21,17 @@ using T::Internal::bind;
 using T::Internal::Match;
 using T::Internal::pair;
 using T::Internal::ret;
-using T::Internal::selectField;
+using T::Internal::selectPairField;
 using T::Internal::suspend;
 using T::Internal::Tuple2;
+constexpr const auto& Pair = VUX::Tuple::Tuple2_type;
 using VUX::Record::with;
 
 Value default_writer(const Value& d, const Value& p) {
     VUX_FUNCTION;
     Value dMonad = MonadWriter_Monad(d);
-    return Base::op_gt_gt(dMonad, suspend(tell(d), selectField(p, 1)),
-                          rts::delay([dMonad, a = selectField(p, 0)] { return ret(dMonad, a); }));
+    return Base::op_gt_gt(dMonad, suspend(tell(d), selectPairField(p, 1)),
+                          rts::delay([dMonad, a = selectPairField(p, 0)] { return ret(dMonad, a); }));
 }
 
 Value default_tell(const Value& d, const Value& w) {
@@ -42,7 +43,7 @@ Value listens(const Value& d, const Value& g, const Value& c) {
     VUX_FUNCTION;
     Value dMonad = MonadWriter_Monad(d);
     return bind(dMonad, suspend(listen(d), c), rts::fun<1>([dMonad, g](const Value& x) {
-                    return ret(dMonad, Tuple2(selectField(x, 0), suspend(g, selectField(x, 1))));
+                    return ret(dMonad, Tuple2(selectPairField(x, 0), suspend(g, selectPairField(x, 1))));
                 }));
 }
 
@@ -60,7 +61,7 @@ Value censor(const Value& d, const Value& f, const Value& c) {
 namespace {
 Value pairWriter(const Value& p) {
     VUX_SCC("writer");
-    return Tuple2(selectField(p, 1), selectField(p, 0));
+    return Tuple2(selectPairField(p, 1), selectPairField(p, 0));
 }
 Value pairTell(const Value& w) {
     VUX_SCC("tell");
@@ -68,15 +69,16 @@ Value pairTell(const Value& w) {
 }
 Value pairListen(const Value& p) {
     VUX_SCC("listen");
-    Value w = selectField(p, 0);
-    return Tuple2(w, Tuple2(selectField(p, 1), w));
+    Value w = selectPairField(p, 0);
+    return Tuple2(w, Tuple2(selectPairField(p, 1), w));
 }
 Value pairPass(const Value& p) {
     VUX_SCC("pass");
-    Value af = selectField(p, 1);
-    Value output = rts::delay(
-        [p, af] { return rts::apply(rts::field(rts::force(af), 1), rts::field(rts::force(p), 0)); });
-    return Tuple2(std::move(output), selectField(af, 0));
+    Value af = selectPairField(p, 1);
+    Value output = rts::delay([p, af] {
+        return rts::apply(rts::field(rts::force_as(Pair, af), 1), rts::field(rts::force_as(Pair, p), 0));
+    });
+    return Tuple2(std::move(output), selectPairField(af, 0));
 }
 
 // The Monad record of pairs with a monoid's output: return a = (mempty, a);
@@ -84,9 +86,9 @@ Value pairPass(const Value& p) {
 Value pairMonad(const Value& dMonoid) {
     Value pure = rts::fun<1>([dMonoid](const Value& a) { return Tuple2(T::Internal::mempty(dMonoid), a); });
     Value bindFn = rts::fun<2>([dMonoid](const Value& m, const Value& k) {
-        Value next = suspend(k, selectField(m, 1));
-        return Tuple2(T::Internal::mappendLazy(dMonoid, selectField(m, 0), selectField(next, 0)),
-                      selectField(next, 1));
+        Value next = suspend(k, selectPairField(m, 1));
+        return Tuple2(T::Internal::mappendLazy(dMonoid, selectPairField(m, 0), selectPairField(next, 0)),
+                      selectPairField(next, 1));
     });
     return T::Internal::monadRecord(std::move(pure), std::move(bindFn));
 }
@@ -179,17 +181,17 @@ constinit const rts::StaticCon<2> nothingUnchanged{
 // its first component, or at once.
 std::array<Value, 3> nested(const Value& x, Match match) {
     if (match == Match::Strict) {
-        const Value& e = rts::force(x);
-        const Value& inner = rts::force(rts::field(e, 0));
+        const Value& e = rts::force_as(Pair, x);
+        const Value& inner = rts::force_as(Pair, rts::field(e, 0));
         return {rts::field(inner, 0), rts::field(inner, 1), rts::field(e, 1)};
     }
     Value whole = rts::delay([x] {
-        const Value& e = rts::force(x);
-        rts::force(rts::field(e, 0));
+        const Value& e = rts::force_as(Pair, x);
+        rts::force_as(Pair, rts::field(e, 0));
         return Value(e);
     });
-    Value first = selectField(whole, 0);
-    return {selectField(first, 0), selectField(first, 1), selectField(whole, 1)};
+    Value first = selectPairField(whole, 0);
+    return {selectPairField(first, 0), selectPairField(first, 1), selectPairField(whole, 1)};
 }
 
 // The Either or Maybe layers: a failure passes through `listen` and `pass` untouched.
@@ -198,10 +200,10 @@ Value listenFailing(const Value& d, const Value& c, Layer layer) {
     Value nothing = layer == Layer::MaybeT ? ret(dMonad, Nothing()) : Value();
     return bind(dMonad, suspend(listen(d), c), rts::fun<1>([dMonad, nothing, layer](const Value& x) {
                     auto [e, w] = pair(x, Match::Strict);
-                    const Value& result = rts::force(e);
-                    bool failed = layer == Layer::MaybeT
-                                      ? rts::tag_of(result) == VUX::Internal::Maybe::Nothing_tag
-                                      : rts::tag_of(result) == Data::Either::Left_tag;
+                    const Value& result = layer == Layer::MaybeT ? VUX::Internal::Maybe::forceMaybe(e)
+                                                                 : Data::Either::forceEither(e);
+                    bool failed = layer == Layer::MaybeT ? result->tag == VUX::Internal::Maybe::Nothing_tag
+                                                         : result->tag == Data::Either::Left_tag;
                     if (failed) return layer == Layer::MaybeT ? nothing : ret(dMonad, result);
                     Value both = Tuple2(rts::field(result, 0), w);
                     return ret(dMonad, layer == Layer::MaybeT ? Just(std::move(both))
@@ -214,10 +216,11 @@ Value passFailing(const Value& d, const Value& c, Layer layer) {
     Value nothing = layer == Layer::MaybeT ? ret(dMonad, nothingUnchanged.value()) : Value();
     Value unwrapped =
         bind(dMonad, c, rts::fun<1>([dMonad, nothing, layer](const Value& e) {
-                 const Value& result = rts::force(e);
-                 if (layer == Layer::MaybeT && rts::tag_of(result) == VUX::Internal::Maybe::Nothing_tag)
+                 const Value& result = layer == Layer::MaybeT ? VUX::Internal::Maybe::forceMaybe(e)
+                                                              : Data::Either::forceEither(e);
+                 if (layer == Layer::MaybeT && result->tag == VUX::Internal::Maybe::Nothing_tag)
                      return nothing;
-                 if (layer == Layer::ExceptT && rts::tag_of(result) == Data::Either::Left_tag)
+                 if (layer == Layer::ExceptT && result->tag == Data::Either::Left_tag)
                      return ret(dMonad, Tuple2(result, Base::id_closure.value()));
                  auto [a, f] = pair(rts::field(result, 0), Match::Strict);
                  Value success = layer == Layer::MaybeT ? Just(a) : Data::Either::Right(a);
