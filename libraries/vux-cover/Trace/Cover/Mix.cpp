@@ -47,8 +47,15 @@ namespace {
 // Box labels: equality and order
 
 namespace {
-int compareTags(const Value& a, const Value& b) { return (a->tag > b->tag) - (a->tag < b->tag); }
-int compareConstructors(const Value& x, const Value& y) { return compareTags(rts::force(x), rts::force(y)); }
+using VUX::Types::Bool_type;
+
+int compareTags(uint8_t a, uint8_t b) { return (a > b) - (a < b); }
+// Two values of an enumeration, forced from the left and checked.
+template <const auto& Type>
+int compareEnumerations(const Value& x, const Value& y) {
+    const uint8_t a = rts::force_tag(Type, x);
+    return compareTags(a, rts::force_tag(Type, y));
+}
 
 int compareNames(const Value& x, const Value& y) {
     Value order = rts::apply(VUX::Classes::compare(VUX::Classes::inst_Ord_List_List_Char()), x, y);
@@ -56,17 +63,17 @@ int compareNames(const Value& x, const Value& y) {
 }
 
 int compareBoxLabel(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
-    if (int c = compareTags(a, b)) return c;
+    const Value& a = rts::force_as(BoxLabel_type, x);
+    const Value& b = rts::force_as(BoxLabel_type, y);
+    if (int c = compareTags(a->tag, b->tag)) return c;
     switch (a->tag) {
-        case ExpBox_tag: return compareConstructors(rts::field(a, 0), rts::field(b, 0));
+        case ExpBox_tag: return compareEnumerations<Bool_type>(rts::field(a, 0), rts::field(b, 0));
         case TopLevelBox_tag:
         case LocalBox_tag: return compareNames(rts::field(a, 0), rts::field(b, 0));
-        default:
-            if (int c = compareConstructors(rts::field(a, 0), rts::field(b, 0))) return c;
-            return compareConstructors(rts::field(a, 1), rts::field(b, 1));
+        case BinBox_tag: break;
     }
+    if (int c = compareEnumerations<CondBox_type>(rts::field(a, 0), rts::field(b, 0))) return c;
+    return compareEnumerations<Bool_type>(rts::field(a, 1), rts::field(b, 1));
 }
 }  // namespace
 
@@ -77,9 +84,9 @@ constinit const VUX::Record::Static<VUX::Classes::C_Eq_class> inst_Eq_BoxLabel_c
 constinit const VUX::Record::Static<VUX::Classes::C_Ord_class> inst_Ord_BoxLabel_closure =
     ordRecord<&inst_Eq_BoxLabel_closure, &compareBoxLabel>();
 constinit const VUX::Record::Static<VUX::Classes::C_Eq_class> inst_Eq_CondBox_closure =
-    eqRecord<&compareConstructors>();
+    eqRecord<&compareEnumerations<CondBox_type>>();
 constinit const VUX::Record::Static<VUX::Classes::C_Ord_class> inst_Ord_CondBox_closure =
-    ordRecord<&inst_Eq_CondBox_closure, &compareConstructors>();
+    ordRecord<&inst_Eq_CondBox_closure, &compareEnumerations<CondBox_type>>();
 
 // ---------------------------------------------------------------------------------------------
 // Box labels: text forms
@@ -130,7 +137,7 @@ VUX_DEFINE_TYCON(tc_prime_BinBox, trModule, "'BinBox", 0, &kindBinBox.header);
 // Box labels: hashes
 
 namespace {
-uint32_t condBoxHash(const Value& c) { return 0x10u * (rts::force(c)->tag + 1u); }
+uint32_t condBoxHash(const Value& c) { return 0x10u * (rts::force_tag(CondBox_type, c) + 1u); }
 
 Value hashCondBox(const Value& c) { return Util::Hash(condBoxHash(c)); }
 
@@ -143,16 +150,15 @@ uint32_t namesHash(const Value& names) {
 uint32_t boolHash(const Value& b) { return Util::hashOf(Util::inst_CoverHash_Bool(), b); }
 
 Value hashBoxLabel(const Value& label) {
-    const Value& l = rts::force(label);
+    const Value& l = rts::force_as(BoxLabel_type, label);
     switch (l->tag) {
         case ExpBox_tag: return Util::Hash(0x100u + boolHash(rts::field(l, 0)));
         case TopLevelBox_tag: return Util::Hash(0x200u + namesHash(rts::field(l, 0)));
         case LocalBox_tag: return Util::Hash(0x300u + namesHash(rts::field(l, 0)));
-        default: {
-            uint32_t cond = condBoxHash(rts::field(l, 0));
-            return Util::Hash(0x400u + Util::combineHash(cond, boolHash(rts::field(l, 1))));
-        }
+        case BinBox_tag: break;
     }
+    uint32_t cond = condBoxHash(rts::field(l, 0));
+    return Util::Hash(0x400u + Util::combineHash(cond, boolHash(rts::field(l, 1))));
 }
 }  // namespace
 
@@ -356,8 +362,8 @@ bool equalEntries(const Value& xs, const Value& ys) {
 }
 
 bool equalMix(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = rts::force_as(Mix_type, x);
+    const Value& b = rts::force_as(Mix_type, y);
     return equalBy(VUX::Classes::inst_Eq_List_Char(), rts::field(a, 0), rts::field(b, 0)) &&
            equalBy(Data::Time::Clock::inst_Eq_UTCTime(), rts::field(a, 1), rts::field(b, 1)) &&
            Util::hashWord(rts::field(a, 2)) == Util::hashWord(rts::field(b, 2)) &&
@@ -419,6 +425,7 @@ Value mixName(const Value& dir, const Value& moduleName) {
 Value mixCreate(Value dir, Value moduleName, Value mix) {
     VUX_FUNCTION;
     return io([dir = std::move(dir), moduleName = std::move(moduleName), mix = std::move(mix)] {
+        rts::force_as(Mix_type, mix);  // before the file is opened and truncated
         Value text = VUX::Internal::Show::show(inst_Show_Mix(), mix);
         Value write = rts::fun<1>([text](const Value& h) { return System::IO::hPutStr(h, text); });
         return runIO(
@@ -460,7 +467,7 @@ Value findIn(const Value& dir, const Value& moduleName, const Value& request) {
     Value look = io([dir, moduleName, request] {
         Value path = mixName(dir, moduleName);
         Value text = runIO(Util::readFileUtf8(path));
-        const Value& r = rts::force(request);
+        const Value& r = Data::Either::forceEither(request);
         Value tixModule = r->tag == Data::Either::Right_tag ? rts::field(r, 0) : Value();
         if (!tixModule)
             return VUX::Internal::Maybe::Just(rts::delay([text, path] { return parseMix(text, path); }));
@@ -477,11 +484,11 @@ Value readMix(Value dirs, Value request) {
     VUX_FUNCTION;
     return io([dirs = std::move(dirs), request = std::move(request)] {
         Value moduleName = rts::delay([request] {
-            const Value& r = rts::force(request);
+            const Value& r = Data::Either::forceEither(request);
             return r->tag == Data::Either::Left_tag ? Value(rts::field(r, 0))
                                                     : Tix::tixModuleName(rts::field(r, 0));
         });
-        bool checked = rts::force(request)->tag == Data::Either::Right_tag;
+        bool checked = Data::Either::forceEither(request)->tag == Data::Either::Right_tag;
         std::vector<Value> directories = VUX::Internal::List::toValues(dirs);
         std::vector<Value> finds;
         for (const Value& dir : directories) {

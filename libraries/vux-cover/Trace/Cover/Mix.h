@@ -37,6 +37,7 @@ inline Value ExpBox(Value b) { return rts::con(ExpBox_tag, std::move(b)); }
 inline Value TopLevelBox(Value names) { return rts::con(TopLevelBox_tag, std::move(names)); }
 inline Value LocalBox(Value names) { return rts::con(LocalBox_tag, std::move(names)); }
 inline Value BinBox(Value cond, Value b) { return rts::con(BinBox_tag, std::move(cond), std::move(b)); }
+inline constexpr rts::DataType BoxLabel_type{"a BoxLabel", {{1}, {1}, {1}, {2}}};
 
 inline constexpr uint8_t GuardBinBox_tag = 0;
 inline constexpr uint8_t CondBinBox_tag = 1;
@@ -45,6 +46,8 @@ extern const rts::StaticNullary CondBox_closure_tbl[3];
 inline Value GuardBinBox() { return CondBox_closure_tbl[GuardBinBox_tag].value(); }
 inline Value CondBinBox() { return CondBox_closure_tbl[CondBinBox_tag].value(); }
 inline Value QualBinBox() { return CondBox_closure_tbl[QualBinBox_tag].value(); }
+inline constexpr rts::DataType CondBox_type =
+    rts::enumeration<3>("a CondBox (GuardBinBox, CondBinBox or QualBinBox)");
 
 VUX_STATIC_INSTANCE(inst_Eq_BoxLabel, VUX::Classes::C_Eq_class);
 VUX_STATIC_INSTANCE(inst_Ord_BoxLabel, VUX::Classes::C_Ord_class);
@@ -95,6 +98,7 @@ inline Value Mix(Value path, Value time, Value hash, Value tabStop, Value entrie
     return rts::con(Mix_tag, std::move(path), std::move(time), std::move(hash), std::move(tabStop),
                     std::move(entries));
 }
+inline constexpr rts::DataType Mix_type{"a Mix", {{5}}};
 VUX_STATIC_INSTANCE(inst_Eq_Mix, VUX::Classes::C_Eq_class);
 VUX_DECLARE_TEXT_FORMS(Mix);
 extern const VUX::Types::StaticTyCon tcMix, tc_prime_Mix;

@@ -52,7 +52,7 @@ bool sameName(const ModuleInfo& info, const Value& name) {
 
 // The counts of a module that matches `info`, each modulo 2^64; empty with `ok` false otherwise.
 std::vector<uint64_t> matchingCounts(const ModuleInfo& info, const Value& tixModule, bool& ok) {
-    const Value& m = rts::force(tixModule);
+    const Value& m = rts::force_as(Tix::TixModule_type, tixModule);
     ok = sameName(info, rts::field(m, 0)) &&
          VUX::Types::intOf(rts::force(rts::field(m, 2))) == static_cast<int64_t>(info.tickCount) &&
          Util::hashWord(rts::field(m, 1)) == info.hash;
@@ -100,7 +100,8 @@ Value clearTix() {
 Value updateTix(Value tix) {
     VUX_FUNCTION;
     return io([tix = std::move(tix)] {
-        std::vector<Value> modules = VUX::Internal::List::toValues(rts::field(rts::force(tix), 0));
+        std::vector<Value> modules =
+            VUX::Internal::List::toValues(rts::field(rts::force_as(Tix::Tix_type, tix), 0));
         const std::vector<ModuleInfo>& infos = modInfo();
         if (modules.size() != infos.size()) updateFailed(63, 41, 46);
         // Every module is checked before any counter is written.

@@ -24,9 +24,9 @@ VUX_DEFINE_TYCON(tcTixModule, trModule, "TixModule", 0, VUX::Types::kindType);
 
 namespace Derived = VUX::Internal::Derived;
 
-Value tixModuleName(const Value& m) { return rts::field(rts::force(m), 0); }
-Value tixModuleHash(const Value& m) { return rts::field(rts::force(m), 1); }
-Value tixModuleTixs(const Value& m) { return rts::field(rts::force(m), 3); }
+Value tixModuleName(const Value& m) { return rts::field(rts::force_as(TixModule_type, m), 0); }
+Value tixModuleHash(const Value& m) { return rts::field(rts::force_as(TixModule_type, m), 1); }
+Value tixModuleTixs(const Value& m) { return rts::field(rts::force_as(TixModule_type, m), 3); }
 
 // ---------------------------------------------------------------------------------------------
 // Equality
@@ -39,8 +39,8 @@ bool equalBy(const Value& dEq, const Value& x, const Value& y) {
 bool equalModules(const Value& x, const Value& y) {
     static const Value& countsEq =
         *new Value(VUX::Classes::inst_Eq_List(VUX::Internal::Num::inst_Eq_Integer()));
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = rts::force_as(TixModule_type, x);
+    const Value& b = rts::force_as(TixModule_type, y);
     return equalBy(VUX::Classes::inst_Eq_List_Char(), rts::field(a, 0), rts::field(b, 0)) &&
            Util::hashWord(rts::field(a, 1)) == Util::hashWord(rts::field(b, 1)) &&
            VUX::Types::intOf(rts::force(rts::field(a, 2))) ==
@@ -50,7 +50,8 @@ bool equalModules(const Value& x, const Value& y) {
 
 bool equalTix(const Value& x, const Value& y) {
     static const Value& modulesEq = *new Value(VUX::Classes::inst_Eq_List(inst_Eq_TixModule()));
-    return equalBy(modulesEq, rts::field(rts::force(x), 0), rts::field(rts::force(y), 0));
+    const Value& a = rts::force_as(Tix_type, x);
+    return equalBy(modulesEq, rts::field(a, 0), rts::field(rts::force_as(Tix_type, y), 0));
 }
 
 template <bool (*Equal)(const Value&, const Value&)>
@@ -104,7 +105,7 @@ void forEach(const Value& list, F each) {
 }
 
 Value rnfTixModule(const Value& m) {
-    const Value& r = rts::force(m);
+    const Value& r = rts::force_as(TixModule_type, m);
     forEach(rts::field(r, 0), [](const Value& c) { rts::force(c); });
     Util::hashWord(rts::field(r, 1));
     rts::force(rts::field(r, 2));
@@ -113,7 +114,7 @@ Value rnfTixModule(const Value& m) {
 }
 
 Value rnfTix(const Value& t) {
-    forEach(rts::field(rts::force(t), 0), [](const Value& m) { rnfTixModule(m); });
+    forEach(rts::field(rts::force_as(Tix_type, t), 0), [](const Value& m) { rnfTixModule(m); });
     return VUX::Tuple::Unit();
 }
 }  // namespace
@@ -137,6 +138,7 @@ Value writeTix(Value path, Value tix) {
     // The text is made afresh by each run and handed over whole to the writer, which lets its
     // characters go once written: a large Tix's text is never held.
     return io([path = std::move(path), tix = std::move(tix)] {
+        rts::force_as(Tix_type, tix);  // before the file is opened and truncated
         Value text = rts::delay([tix] { return VUX::Internal::Show::show(inst_Show_Tix(), tix); });
         Util::writeFileUtf8Now(path, std::move(text));
         return VUX::Tuple::Unit();

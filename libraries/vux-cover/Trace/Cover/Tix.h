@@ -26,8 +26,10 @@ inline Value Tix(Value modules) { return rts::con(Tix_tag, std::move(modules)); 
 inline Value TixModule(Value name, Value hash, Value tickCount, Value counts) {
     return rts::con(TixModule_tag, std::move(name), std::move(hash), std::move(tickCount), std::move(counts));
 }
+inline constexpr rts::DataType Tix_type{"a Tix", {{1}}};
+inline constexpr rts::DataType TixModule_type{"a TixModule", {{4}}};
 
-// The fields of a module record (the record is evaluated, the field is returned as stored).
+// The fields of a module record (the record is evaluated and checked, the field is returned as stored).
 Value tixModuleName(const Value& m);
 Value tixModuleHash(const Value& m);
 Value tixModuleTixs(const Value& m);

@@ -49,7 +49,7 @@ Value P(int64_t startLine, int64_t startCol, int64_t endLine, int64_t endCol) {
 }
 
 Span spanOf(const Value& pos) {
-    const Value& p = rts::force(pos);
+    const Value& p = rts::force_as(CoverPos_type, pos);
     return {rts::int_word(p, 0), rts::int_word(p, 1), rts::int_word(p, 2), rts::int_word(p, 3)};
 }
 
@@ -286,7 +286,9 @@ uint32_t hashOf(const Value& dCoverHash, const Value& x) { return hashWord(toHas
 namespace {
 Value hashInt(const Value& i) { return Hash(static_cast<uint32_t>(forceInt(i))); }
 Value hashChar(const Value& c) { return Hash(VUX::Types::charOf(rts::force(c))); }
-Value hashBool(const Value& b) { return Hash(rts::force(b)->tag == VUX::Types::True_tag ? 1 : 0); }
+Value hashBool(const Value& b) {
+    return Hash(rts::force_tag(VUX::Types::Bool_type, b) == VUX::Types::True_tag ? 1 : 0);
+}
 Value hashCoverPos(const Value& pos) {
     Span s = spanOf(pos);
     uint64_t h = (static_cast<uint64_t>(s.startLine) << 24) + (static_cast<uint64_t>(s.startCol) << 16) +

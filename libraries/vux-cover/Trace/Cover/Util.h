@@ -31,6 +31,7 @@ using rts::Value;
 // Spans
 
 inline constexpr uint8_t P_tag = 0;
+inline constexpr rts::DataType CoverPos_type{"a CoverPos", {{0, 4}}};
 
 // The four numbers of an evaluated span.
 struct Span {
@@ -40,7 +41,7 @@ struct Span {
 Value P(int64_t startLine, int64_t startCol, int64_t endLine, int64_t endCol);
 // `P` as a function of four boxed Ints, which it evaluates left to right.
 extern const rts::StaticFun P_closure;
-// The numbers of a span (evaluated here).
+// The numbers of a span (evaluated and checked here).
 Span spanOf(const Value& pos);
 
 // `toCoverPos (l1, c1, l2, c2)`: the tuple, then its components left to right, are evaluated.
