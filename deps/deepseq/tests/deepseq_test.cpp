@@ -1,8 +1,13 @@
 // Deep evaluation reaches every element, in constant stack, and stops at the first failure.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Control/DeepSeq.h"
 #include "Testing.h"
+#include "VUX/Tuple.h"
 
 using namespace vux;
 
@@ -45,6 +50,39 @@ TEST(DeepSeq, LongListsToTheEndInConstantStack) {
     } catch (const rts::Exception& e) {
         EXPECT_TRUE(vux::testing::is_failure(e));
     }
+}
+
+// Values of other types that a caller can pass by mistake.
+std::vector<std::pair<std::string, Value>> wrongValues() {
+    return {{"a fieldless constructor of tag 200", rts::con(200)},
+            {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
+            {"a list cell", VUX::Types::Cons(VUX::Types::I_hash(1), VUX::Types::Nil())},
+            {"a function", rts::fun<1>([](const Value& v) { return v; })},
+            {"a boxed Int", VUX::Types::I_hash(7)},
+            {"a boxed Double", VUX::Types::D_hash(0.5)},
+            {"an empty reference", Value()}};
+}
+
+// rnf of a Maybe, an Either or a pair reads the value's constructor: anything else is refused with
+// the type it expected, never read as Nothing or Left.
+TEST(DeepSeq, ValuesOfAnotherTypeAreRefused) {
+    struct Instance {
+        const char* name;
+        Value record;
+        const char* expected;
+        const char* sameShape;  // the wrong value of the instance's own shape, accepted
+    };
+    const Value scalar = inst_NFData_Scalar();
+    const Instance instances[] = {{"Maybe", inst_NFData_Maybe(scalar), "expected a Maybe", ""},
+                                  {"Either", inst_NFData_Either(scalar, scalar), "expected an Either", ""},
+                                  {"pair", inst_NFData_Tuple2(scalar, scalar), "expected a pair", "a pair"}};
+    for (const Instance& instance : instances)
+        for (const auto& [name, value] : wrongValues()) {
+            if (name == instance.sameShape) continue;
+            SCOPED_TRACE(std::string("rnf of ") + instance.name + " given " + name);
+            const std::string text = vux::testing::failure([&] { rnf(instance.record, value); });
+            EXPECT_NE(text.find(instance.expected), std::string::npos) << text;
+        }
 }
 
 }  // namespace
