@@ -196,7 +196,7 @@ TEST(Misuse, ValuesOfOtherTypesWhereADocumentIsExpectedRaiseAnError) {
         for (const auto& use : uses) {
             auto error = errorOf([&] { whole(D::render(use(v))); });
             ASSERT_TRUE(error.has_value());
-            EXPECT_NE(error->message.find("not a document"), std::string::npos) << error->message;
+            EXPECT_NE(error->message.find("expected a document"), std::string::npos) << error->message;
         }
     }
 }

@@ -64,7 +64,7 @@ constinit const rts::StaticFun txtPrinter_closure{rts::static_fun_info<&txtPrint
 namespace {
 // fullRender of the document in the given style, with txtPrinter and `end` after the text.
 Value renderWith(const Value& s, const Value& end, const Value& doc) {
-    const Value& sv = force(s);
+    const Value& sv = rts::force_as(A::Style_type, s);
     return fullRender(rts::field(sv, 0), rts::field(sv, 1), rts::field(sv, 2), txtPrinter_closure.value(), end, doc);
 }
 }  // namespace

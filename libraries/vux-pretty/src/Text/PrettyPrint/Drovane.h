@@ -37,8 +37,10 @@ using A::PStr;
 using A::PStr_tag;
 using A::Str;
 using A::Str_tag;
+using A::TextDetails_type;
 using A::LeftMode_closure;
 using A::Mode_closure_tbl;
+using A::Mode_type;
 using A::OneLineMode_closure;
 using A::PageMode_closure;
 using A::ZigZagMode_closure;
@@ -46,6 +48,7 @@ using A::lineLength;
 using A::mode;
 using A::ribbonsPerLine;
 using A::Style;
+using A::Style_type;
 using A::style;
 
 // The annotated operations themselves.

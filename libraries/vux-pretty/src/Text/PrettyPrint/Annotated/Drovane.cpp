@@ -79,9 +79,9 @@ Value Above(Value p, Value flag, Value q) { return rts::con(Above_tag, std::move
 Value Style(Value mode, Value lineLength, Value ribbonsPerLine) {
     return rts::con(Style_tag, std::move(mode), std::move(lineLength), std::move(ribbonsPerLine));
 }
-Value mode(const Value& s) { return rts::field(force(s), 0); }
-Value lineLength(const Value& s) { return rts::field(force(s), 1); }
-Value ribbonsPerLine(const Value& s) { return rts::field(force(s), 2); }
+Value mode(const Value& s) { return rts::field(rts::force_as(Style_type, s), 0); }
+Value lineLength(const Value& s) { return rts::field(rts::force_as(Style_type, s), 1); }
+Value ribbonsPerLine(const Value& s) { return rts::field(rts::force_as(Style_type, s), 2); }
 
 Value Span(const Value& start, const Value& length, Value annotation) {
     int64_t s = intOf(force(start));
@@ -92,9 +92,9 @@ Value Span_hash(int64_t start, int64_t length, Value annotation) {
     return rts::con_words(Span_tag, {static_cast<uint64_t>(start), static_cast<uint64_t>(length)},
                           std::move(annotation));
 }
-Value spanStart(const Value& s) { return I_hash(rts::int_word(force(s), 0)); }
-Value spanLength(const Value& s) { return I_hash(rts::int_word(force(s), 1)); }
-Value spanAnnotation(const Value& s) { return rts::field(force(s), 0); }
+Value spanStart(const Value& s) { return I_hash(rts::int_word(rts::force_as(Span_type, s), 0)); }
+Value spanLength(const Value& s) { return I_hash(rts::int_word(rts::force_as(Span_type, s), 1)); }
+Value spanAnnotation(const Value& s) { return rts::field(rts::force_as(Span_type, s), 0); }
 
 Value Spans(const Value& offset, Value stack, Value spans, Value output) {
     return Spans_hash(intOf(force(offset)), std::move(stack), std::move(spans), std::move(output));
@@ -103,10 +103,10 @@ Value Spans_hash(int64_t offset, Value stack, Value spans, Value output) {
     return rts::con_words(Spans_tag, {static_cast<uint64_t>(offset)}, std::move(stack), std::move(spans),
                           std::move(output));
 }
-Value sOffset(const Value& s) { return I_hash(rts::int_word(force(s), 0)); }
-Value sStack(const Value& s) { return rts::field(force(s), 0); }
-Value sSpans(const Value& s) { return rts::field(force(s), 1); }
-Value sOutput(const Value& s) { return rts::field(force(s), 2); }
+Value sOffset(const Value& s) { return I_hash(rts::int_word(rts::force_as(Spans_type, s), 0)); }
+Value sStack(const Value& s) { return rts::field(rts::force_as(Spans_type, s), 0); }
+Value sSpans(const Value& s) { return rts::field(rts::force_as(Spans_type, s), 1); }
+Value sOutput(const Value& s) { return rts::field(rts::force_as(Spans_type, s), 2); }
 
 // ---------------------------------------------------------------------------------------------
 // Text chunks
@@ -135,7 +135,7 @@ Value sizedText(const Value& width, Value s) {
 Value zeroWidthText(Value s) { VUX_FUNCTION; return chunkDoc(NoAnnot_hash(Str(std::move(s)), 0)); }
 Value char_(const Value& c) { VUX_SCC("char"); return chunkDoc(NoAnnot_hash(Chr(c), 1)); }
 
-bool isEmptyDoc(const Value& d) { return force(d)->tag == Empty_tag; }
+bool isEmptyDoc(const Value& d) { return forceDoc(d)->tag == Empty_tag; }
 Value isEmpty(const Value& d) { VUX_FUNCTION; return fromBool(isEmptyDoc(d)); }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ using rts::Value;
 inline constexpr uint8_t Chr_tag = 0;   // one character, stored unboxed
 inline constexpr uint8_t Str_tag = 1;   // a string, deferred
 inline constexpr uint8_t PStr_tag = 2;  // a string, deferred; unequal to a Str of the same text
+inline constexpr rts::DataType TextDetails_type{"a TextDetails (Chr, Str or PStr)", {{0, 1}, {1}, {1}}};
 
 Value Chr(const Value& c);  // evaluates the character
 Value Chr_hash(uint32_t c);
@@ -37,6 +38,8 @@ Value PStr(Value s);
 inline constexpr uint8_t AnnotStart_tag = 0;  // start of an annotated region, width 0
 inline constexpr uint8_t NoAnnot_tag = 1;     // text (evaluated) and width (unboxed)
 inline constexpr uint8_t AnnotEnd_tag = 2;    // end of a region with its value (deferred), width 0
+inline constexpr rts::DataType AnnotDetails_type{"an AnnotDetails (AnnotStart, NoAnnot or AnnotEnd)",
+                                                 {{}, {1, 1}, {1}}};
 
 extern const rts::StaticNullary AnnotStart_closure;
 inline Value AnnotStart() { return AnnotStart_closure.value(); }
@@ -44,8 +47,14 @@ Value NoAnnot(const Value& text, const Value& width);  // evaluates the text, th
 Value NoAnnot_hash(const Value& text, int64_t width);  // the text evaluated by the caller
 Value AnnotEnd(Value annotation);
 
-// The layout width of an evaluated element: a NoAnnot's stored width, 0 for the markers.
-inline int64_t elementWidth(const Value& e) { return e->tag == NoAnnot_tag ? rts::int_word(e, 0) : 0; }
+// The layout width of an element, evaluated (a TextBeside holds it so): a NoAnnot's stored width, 0
+// for the markers; any other value raises "expected an AnnotDetails". A NoAnnot costs one compare.
+RTS_INLINE int64_t elementWidth(const Value& e) {
+    if (RTS_LIKELY(rts::shape_of(e.get()) == AnnotDetails_type.shapes[NoAnnot_tag]))
+        return static_cast<int64_t>(rts::con_slots(e.get())[1].word);  // after its one reference
+    rts::check_as(AnnotDetails_type, e);
+    return 0;
+}
 
 // The shared one-column space element, NoAnnot (Chr ' ') 1, and the line feed element.
 extern const rts::StaticCon<0, 1> spaceChr_closure;
@@ -64,6 +73,8 @@ inline constexpr uint8_t Union_tag = 4;       // two alternatives (deferred), th
 inline constexpr uint8_t NoDoc_tag = 5;       // no layout at all
 inline constexpr uint8_t Beside_tag = 6;      // document, flag, document (all deferred)
 inline constexpr uint8_t Above_tag = 7;       // document, flag, document (all deferred)
+// Every read of a caller's document goes through this description (see forceDoc in Internal.h).
+inline constexpr rts::DataType Doc_type{"a document", {{}, {1}, {2}, {1, 1}, {2}, {}, {3}, {3}}};
 
 extern const rts::StaticNullary Empty_closure;
 extern const rts::StaticNullary NoDoc_closure;
@@ -92,8 +103,11 @@ extern const rts::StaticNullary ZigZagMode_closure;
 extern const rts::StaticNullary LeftMode_closure;
 extern const rts::StaticNullary OneLineMode_closure;
 extern rts::Object* const Mode_closure_tbl[4];
+inline constexpr rts::DataType Mode_type =
+    rts::enumeration<4>("a Mode (PageMode, ZigZagMode, LeftMode or OneLineMode)");
 
 inline constexpr uint8_t Style_tag = 0;
+inline constexpr rts::DataType Style_type{"a Style", {{3}}};
 Value Style(Value mode, Value lineLength, Value ribbonsPerLine);  // all fields deferred
 extern const rts::StaticCon<3, 0> style_closure;                  // PageMode, 100, 1.5
 inline Value style() { return style_closure.value(); }
@@ -103,6 +117,7 @@ Value ribbonsPerLine(const Value& s);
 
 // Span and Spans (the span renderer's state)
 inline constexpr uint8_t Span_tag = 0;
+inline constexpr rts::DataType Span_type{"a Span", {{1, 2}}};
 Value Span(const Value& start, const Value& length, Value annotation);  // evaluates start, length
 Value Span_hash(int64_t start, int64_t length, Value annotation);
 Value spanStart(const Value& s);
@@ -110,6 +125,7 @@ Value spanLength(const Value& s);
 Value spanAnnotation(const Value& s);
 
 inline constexpr uint8_t Spans_tag = 0;
+inline constexpr rts::DataType Spans_type{"a Spans", {{3, 1}}};
 Value Spans(const Value& offset, Value stack, Value spans, Value output);  // evaluates the offset
 Value Spans_hash(int64_t offset, Value stack, Value spans, Value output);
 Value sOffset(const Value& s);

@@ -29,14 +29,15 @@ namespace {
 Value consChunk(const Value& chunk, const Value& rest) { return Cons(chunk, rest); }
 constinit const rts::StaticFun consChunk_closure{rts::static_fun_info<&consChunk>};
 
-// The chunks of the document laid out in the default style, in document order.
+// The chunks of the document laid out in the default style, in document order, each checked to be
+// an AnnotDetails (the document's elements are the caller's).
 std::vector<Value> layoutChunks(const Value& doc) {
     std::vector<Value> chunks;
     Value cur = detail::renderInFront(consChunk_closure.value(), doc, Nil());
     for (;;) {
         const Value& cell = VUX::Types::forceList(cur);
         if (cell->tag == Nil_tag) return chunks;
-        chunks.push_back(force(field(cell, 0)));
+        chunks.push_back(rts::force_as(AnnotDetails_type, field(cell, 0)));
         Value next = field(cell, 1);
         cur = std::move(next);
     }
@@ -44,15 +45,16 @@ std::vector<Value> layoutChunks(const Value& doc) {
 
 // The text of a chunk in front of `rest`, suspended (a string chunk copies its cells on demand).
 Value chunkText(const Value& details, const Value& rest) {
-    if (details->tag == Chr_tag) return txtPrinter(details, rest);
-    return rts::delay([details, rest] { return txtPrinter(details, rest); });
+    const Value& d = rts::force_as(TextDetails_type, details);
+    if (d->tag == Chr_tag) return txtPrinter(d, rest);
+    return rts::delay([d, rest] { return txtPrinter(d, rest); });
 }
 
 // The string of a text chunk: a one-character string for Chr.
 Value chunkString(const Value& details) {
-    if (details->tag == Chr_tag)
-        return Cons(VUX::Internal::List::boxChar(static_cast<uint32_t>(rts::word(details, 0))), Nil());
-    return field(details, 0);
+    const Value& d = rts::force_as(TextDetails_type, details);
+    if (d->tag == Chr_tag) return Cons(VUX::Internal::List::boxChar(static_cast<uint32_t>(rts::word(d, 0))), Nil());
+    return field(d, 0);
 }
 
 // `f ++ text`, suspended.
@@ -92,7 +94,7 @@ Value renderSpans(const Value& doc) {
                 finished.push_back({std::move(p.annotation), offset, offset - p.endOffset});
                 break;
             }
-            default:
+            case NoAnnot_tag:
                 output = chunkText(field(c, 0), output);
                 offset += elementWidth(c);
                 break;
@@ -123,7 +125,7 @@ Value renderDecorated(const Value& start, const Value& end, const Value& doc) {
                 stack.pop_back();
                 break;
             }
-            default: text = chunkText(field(c, 0), text); break;
+            case NoAnnot_tag: text = chunkText(field(c, 0), text); break;
         }
     }
     return force(text);
@@ -155,7 +157,7 @@ Value renderDecoratedM(const Value& dMonad, const Value& start, const Value& end
                 stack.pop_back();
                 break;
             }
-            default: action = then(txt, chunkString(field(c, 0)), action); break;
+            case NoAnnot_tag: action = then(txt, chunkString(field(c, 0)), action); break;
         }
     }
     return force(action);

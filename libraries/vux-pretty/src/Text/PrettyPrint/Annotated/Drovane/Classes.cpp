@@ -63,7 +63,7 @@ Value inst_Show_AnnotDetails(const Value& dShow) {
 // Span stores its two Ints unboxed after the annotation, so its record form is written by hand.
 Value showsSpan(const Value& dShow, int64_t d, const Value& x, Value s) {
     VUX_FUNCTION;
-    const Value& sp = force(x);
+    const Value& sp = rts::force_as(Span_type, x);
     return Show::showsRecordForm(
         d, "Span",
         {{"spanStart", Show::showsPrecS(Show::inst_Show_Int(), 0, I_hash(rts::int_word(sp, 0)))},
@@ -99,19 +99,20 @@ Value rnfString(const Value& s) {
 
 Value rnfTextDetails(const Value& t) {
     VUX_FUNCTION;
-    const Value& v = force(t);
+    const Value& v = rts::force_as(TextDetails_type, t);
     if (v->tag == Chr_tag) return VUX::Tuple::Unit();
     return rnfString(field(v, 0));
 }
 
 Value rnfAnnotDetails(const Value& dNFData, const Value& e) {
     VUX_FUNCTION;
-    const Value& v = force(e);
+    const Value& v = rts::force_as(AnnotDetails_type, e);
     switch (v->tag) {
         case NoAnnot_tag: return rnfTextDetails(field(v, 0));
         case AnnotEnd_tag: return Control::DeepSeq::rnf(dNFData, field(v, 0));
-        default: return VUX::Tuple::Unit();
+        case AnnotStart_tag: return VUX::Tuple::Unit();
     }
+    __builtin_unreachable();  // checked above
 }
 
 Value rnfDoc(const Value& dNFData, const Value& d) {
@@ -120,7 +121,7 @@ Value rnfDoc(const Value& dNFData, const Value& d) {
     while (!pending.empty()) {
         Value cur = std::move(pending.back());
         pending.pop_back();
-        const Value& n = force(cur);
+        const Value& n = detail::forceDoc(cur);
         switch (n->tag) {
             case Empty_tag:
             case NoDoc_tag: break;
@@ -136,11 +137,11 @@ Value rnfDoc(const Value& dNFData, const Value& d) {
                 break;
             case Beside_tag:
             case Above_tag:
-                force(field(n, 1));
+                rts::force_as(Bool_type, field(n, 1));
                 pending.push_back(field(n, 2));
                 pending.push_back(field(n, 0));
                 break;
-            default: detail::notADocument();
+            default: detail::notADocument(n);
         }
     }
     return VUX::Tuple::Unit();

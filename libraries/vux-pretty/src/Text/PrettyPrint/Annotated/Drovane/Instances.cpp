@@ -18,8 +18,8 @@ using rts::force;
 
 bool textDetailsEq(const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = force(x);
-    const Value& b = force(y);
+    const Value& a = rts::force_as(TextDetails_type, x);
+    const Value& b = rts::force_as(TextDetails_type, y);
     if (a->tag != b->tag) return false;
     if (a->tag == Chr_tag) return rts::word(a, 0) == rts::word(b, 0);
     return VUX::Classes::stringEq(field(a, 0), field(b, 0));
@@ -27,30 +27,34 @@ bool textDetailsEq(const Value& x, const Value& y) {
 
 bool annotDetailsEq(const Value& dEq, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = force(x);
-    const Value& b = force(y);
+    const Value& a = rts::force_as(AnnotDetails_type, x);
+    const Value& b = rts::force_as(AnnotDetails_type, y);
     if (a->tag != b->tag) return false;
     switch (a->tag) {
         case NoAnnot_tag: return textDetailsEq(field(a, 0), field(b, 0)) && rts::word(a, 0) == rts::word(b, 0);
         case AnnotEnd_tag: return VUX::Record::test(VUX::Classes::op_eq_eq(dEq), field(a, 0), field(b, 0));
-        default: return true;
+        case AnnotStart_tag: return true;
     }
+    __builtin_unreachable();  // checked above
 }
 
-bool modeEq(const Value& x, const Value& y) { VUX_FUNCTION; return force(x)->tag == force(y)->tag; }
+bool modeEq(const Value& x, const Value& y) {
+    VUX_FUNCTION;
+    return rts::force_tag(Mode_type, x) == rts::force_tag(Mode_type, y);
+}
 
 bool styleEq(const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = force(x);
-    const Value& b = force(y);
+    const Value& a = rts::force_as(Style_type, x);
+    const Value& b = rts::force_as(Style_type, y);
     return modeEq(field(a, 0), field(b, 0)) && intOf(force(field(a, 1))) == intOf(force(field(b, 1))) &&
            floatOf(force(field(a, 2))) == floatOf(force(field(b, 2)));
 }
 
 bool spanEq(const Value& dEq, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = force(x);
-    const Value& b = force(y);
+    const Value& a = rts::force_as(Span_type, x);
+    const Value& b = rts::force_as(Span_type, y);
     return rts::word(a, 0) == rts::word(b, 0) && rts::word(a, 1) == rts::word(b, 1) &&
            VUX::Record::test(VUX::Classes::op_eq_eq(dEq), field(a, 0), field(b, 0));
 }
@@ -91,7 +95,7 @@ Value inst_Eq_Span(const Value& dEq) {
 
 Value fmapAnnotDetails(const Value& f, const Value& x) {
     VUX_FUNCTION;
-    const Value& e = force(x);
+    const Value& e = rts::force_as(AnnotDetails_type, x);
     if (e->tag != AnnotEnd_tag) return e;
     Value a = field(e, 0);
     return AnnotEnd(later([f, a] { return rts::apply(f, a); }));
@@ -99,21 +103,21 @@ Value fmapAnnotDetails(const Value& f, const Value& x) {
 
 Value replaceAnnotDetails(const Value& a, const Value& x) {
     VUX_FUNCTION;
-    const Value& e = force(x);
+    const Value& e = rts::force_as(AnnotDetails_type, x);
     if (e->tag != AnnotEnd_tag) return e;
     return AnnotEnd(a);
 }
 
 Value fmapSpan(const Value& f, const Value& x) {
     VUX_FUNCTION;
-    const Value& s = force(x);
+    const Value& s = rts::force_as(Span_type, x);
     Value a = field(s, 0);
     return Span_hash(rts::int_word(s, 0), rts::int_word(s, 1), later([f, a] { return rts::apply(f, a); }));
 }
 
 Value replaceSpan(const Value& a, const Value& x) {
     VUX_FUNCTION;
-    const Value& s = force(x);
+    const Value& s = rts::force_as(Span_type, x);
     return Span_hash(rts::int_word(s, 0), rts::int_word(s, 1), a);
 }
 
@@ -123,7 +127,7 @@ namespace {
 // the result is deferred.
 template <class MapElement>
 Value mapDoc(const Value& d, const MapElement& element) {
-    const Value& n = force(d);
+    const Value& n = detail::forceDoc(d);
     auto sub = [&element](const Value& x) { return later([x, element] { return mapDoc(x, element); }); };
     switch (n->tag) {
         case Empty_tag:
@@ -135,7 +139,7 @@ Value mapDoc(const Value& d, const MapElement& element) {
         case Beside_tag: return Beside(sub(field(n, 0)), field(n, 1), sub(field(n, 2)));
         case Above_tag: return Above(sub(field(n, 0)), field(n, 1), sub(field(n, 2)));
     }
-    detail::notADocument();
+    detail::notADocument(n);
 }
 
 }  // namespace

@@ -18,34 +18,37 @@ inline constexpr const char* kModule = "Text.PrettyPrint.Annotated.Drovane";
     VUX::Internal::Err::errorAt(message, VUX_PACKAGE_ID, kModule, site);
 }
 
-// Raises the error of a value that is not a document where the layout engine expects one (a list,
-// a number, a function passed by mistake): an error exception instead of undefined behaviour.
-[[noreturn]] void notADocument();
+// The readers of a caller's document, through Doc_type: a value of another type (a list, a number,
+// a function passed by mistake) raises "expected a document, got ..." instead of being read as a
+// node. The check is one compare of the header's shape against the tag's entry.
 
 // Whether v, in weak head normal form, is one of the document constructors with its fields.
-RTS_INLINE bool isDocNode(const Value& v) {
-    // Reference and word fields of each constructor, by tag (Empty to Above).
-    static constexpr uint8_t kRefs[8] = {0, 1, 2, 1, 2, 0, 3, 3};
-    static constexpr uint8_t kWords[8] = {0, 0, 0, 1, 0, 0, 0, 0};
-    static_assert(Empty_tag == 0 && Nest_tag == 3 && Above_tag == 7);
-    uint8_t tag = v->tag;
-    return v->kind == rts::Kind::Con && tag <= Above_tag && v->nptrs == kRefs[tag] && v->nwords == kWords[tag];
-}
+RTS_INLINE bool isDocNode(const Value& v) { return Doc_type.holds(v.get()); }
 
 // A document forced to weak head normal form, checked to be one of the document constructors
 // with its fields, so that a value of another type is never read as a document.
-RTS_INLINE const Value& forceDoc(const Value& d) {
-    const Value& v = rts::force(d);
-    if (RTS_UNLIKELY(!isDocNode(v))) notADocument();
-    return v;
-}
+RTS_INLINE const Value& forceDoc(const Value& d) { return rts::force_as(Doc_type, d); }
+const Value& forceDoc(Value&& d) = delete;  // the node would outlive a temporary
+
+// Raises the error of a value that is not a document.
+[[noreturn]] inline void notADocument(const Value& found) { rts::not_of_type(found.get(), Doc_type.expected); }
 
 // Whether d is already the document constructor `tag`: then forceDoc(d) evaluates nothing and
 // raises nothing. Testing it evaluates nothing either.
 RTS_INLINE bool isEvaluatedDoc(const Value& d, uint8_t tag) {
-    if (!rts::is_evaluated(d)) return false;
-    const Value& v = rts::force(d);
-    return v->tag == tag && isDocNode(v);
+    return rts::is_evaluated(d) && rts::shape_of(rts::force(d).get()) == Doc_type.shapes[tag];
+}
+
+// Whether e, evaluated, is an element (an AnnotDetails), with its width in `width`: elementWidth
+// without raising, for the steps taken ahead of demand, which leave a value of another type to the
+// step that raises at it. A NoAnnot costs one compare.
+RTS_INLINE bool elementWidthIfAny(const Value& e, int64_t& width) {
+    if (RTS_LIKELY(rts::shape_of(e.get()) == AnnotDetails_type.shapes[NoAnnot_tag])) {
+        width = elementWidth(e);
+        return true;
+    }
+    width = 0;
+    return AnnotDetails_type.holds(e.get());
 }
 
 // A suspended computation of `f()`.

@@ -26,12 +26,6 @@ using detail::subSat;
 using rts::field;
 using rts::force;
 
-namespace detail {
-RTS_COLD void notADocument() {
-    layoutError("not a document: a value of another type where a document is expected");
-}
-}  // namespace detail
-
 Value reduceDoc(const Value& d) {
     VUX_FUNCTION;
     rts::stack_check();
@@ -189,8 +183,8 @@ bool isPendingStep(const Value& p) {
 // annotation ends with its end marker.
 bool neverEmpty(const Step& step) {
     const Value& f = step.frames;
-    return step.kind == StepKind::Reduced && isBesideFrame(f) && rts::is_evaluated(field(f, kFrameDoc)) &&
-           force(field(f, kFrameDoc))->tag == TextBeside_tag;
+    return step.kind == StepKind::Reduced && isBesideFrame(f) &&
+           detail::isEvaluatedDoc(field(f, kFrameDoc), TextBeside_tag);
 }
 
 // Frames copied to take over a step at most; a longer chain is walked as a separate layer.
@@ -399,7 +393,7 @@ RTS_INLINE Value walkPart(const Value& p, const Value& frames, int64_t k) {
             if (!isBesideFrame(frames)) layoutError("aboveNest Above");
             return walk(reduceDoc(pv), frames, k);
     }
-    notADocument();
+    notADocument(pv);
 }
 
 // The rest p after an element, evaluated: the end of the line's text if it is Empty, p walked
@@ -533,7 +527,7 @@ Value oneLiner(const Value& d) {
                 continue;
             case Above_tag: layoutError("oneLiner Above");
             case Beside_tag: layoutError("oneLiner Beside");
-            default: notADocument();
+            default: notADocument(dv);
         }
     }
 }
@@ -603,7 +597,7 @@ bool fits(int64_t n, const Value& d) {
             case Nest_tag: layoutError("fits Nest");
             case Above_tag: layoutError("fits Above");
             case Beside_tag: layoutError("fits Beside");
-            default: notADocument();
+            default: notADocument(dv);
         }
     }
 }
@@ -626,7 +620,7 @@ bool nonEmptySet(const Value& d) {
                 continue;
             case Above_tag: layoutError("nonEmptySet Above");
             case Beside_tag: layoutError("nonEmptySet Beside");
-            default: notADocument();
+            default: notADocument(dv);
         }
     }
 }

@@ -57,9 +57,6 @@ bool evaluatedDoc(const Value& d) { return rts::is_evaluated(d) && detail::isDoc
 // would take them at once.
 constexpr int kEagerSteps = 32;
 
-// The room a test has left after the text s: once it has none it stops.
-int64_t roomAfter(int64_t room, const Value& s) { return room < 0 ? room : subSat(room, elementWidth(s)); }
-
 // Where the fits test of a layout made for it can start: after the text the layout begins with,
 // whose widths its making took from the room already, as the test would. Saturated at the same
 // points, the room is the width the test has left there; negative, the test fails before it.
@@ -68,25 +65,43 @@ struct TestStart {
     const Value* rest;  // null: the test starts at the layout itself
 };
 
+// A text whose element is of another type, laid out as get1 lays out a text a node at a time: the
+// node, then the rest, suspended, whose reading of the element's width raises.
+Value textOfOtherType(int64_t w, int64_t r, int64_t sl, const Value& node) {
+    const Value& dv = force(node);
+    return rts::con(TextBeside_tag, field(dv, 0), later([w, r, sl, s = field(dv, 0), p = field(dv, 1)] {
+                        return get1(w, r, addSat(sl, elementWidth(s)), p);
+                    }));
+}
+
 // get1 w r sl d, from evaluated text or after text. An evaluated run of text is copied at once (a
 // step that forces nothing and raises nothing, so no caller can tell), in a loop; the node after it
-// is laid out at once if the test walking the result would force it at once, else suspended.
+// is laid out at once if the test walking the result would force it at once, else suspended. The
+// run stops at an element of another type, whose error is raised where the walk a node at a time
+// raises it: when its width is read.
 Value get1Rest(int64_t w, int64_t r, int64_t sl, const Value& d, int64_t room, TestStart* start = nullptr) {
     detail::DocBuilder line;
     rts::Object* last = nullptr;
     const Value* cur = &d;  // read in place: evaluated fields never change
+    bool otherType = false;
     for (int steps = kEagerSteps; detail::isEvaluatedDoc(*cur, TextBeside_tag) && (room >= 0 || steps > 0); --steps) {
         const Value& dv = force(*cur);
         const Value& s = field(dv, 0);
-        sl = addSat(sl, elementWidth(s));
-        room = roomAfter(room, s);
+        int64_t width;
+        if (RTS_UNLIKELY(!detail::elementWidthIfAny(s, width))) {
+            otherType = true;
+            break;
+        }
+        sl = addSat(sl, width);
+        if (room >= 0) room = subSat(room, width);  // once a test has no room left it stops
         Value text = line.openText(s);
         last = text.get();
         line.link(std::move(text));
         cur = &field(dv, 1);
     }
     Value rest;
-    if (room >= 0) rest = get1(w, r, sl, *cur, room);
+    if (RTS_UNLIKELY(otherType)) rest = textOfOtherType(w, r, sl, *cur);
+    else if (room >= 0) rest = get1(w, r, sl, *cur, room);
     else if (detail::isEvaluatedDoc(*cur, Empty_tag)) rest = force(*cur);
     else rest = later([w, r, sl, p = *cur] { return get1(w, r, sl, p); });
     Value laidOut = line.finish(std::move(rest));
@@ -145,7 +160,7 @@ Value get(int64_t w, int64_t r, const Value& d, int64_t room) {
         case Beside_tag: layoutError("best get Beside");
         case Above_tag: layoutError("best get Above");
     }
-    notADocument();
+    notADocument(dv);
 }
 
 Value get1(int64_t w, int64_t r, int64_t sl, const Value& d, int64_t room) {
@@ -171,7 +186,7 @@ Value get1(int64_t w, int64_t r, int64_t sl, const Value& d, int64_t room) {
                               });
             case Beside_tag: layoutError("best get1 Beside");
             case Above_tag: layoutError("best get1 Above");
-            default: notADocument();
+            default: notADocument(dv);
         }
     }
 }
@@ -292,7 +307,7 @@ Value layChunk(const DisplayRef& ctx, int64_t k, const Value& d) {
             case NoDoc_tag: layoutError("display lay NoDoc");
             case Beside_tag: layoutError("display lay Beside");
             case Above_tag: layoutError("display lay Above");
-            default: notADocument();
+            default: notADocument(dv);
         }
     }
 }
@@ -319,7 +334,7 @@ Value lay2Chunk(const DisplayRef& ctx, int64_t k, const Value& d) {
             case NoDoc_tag: layoutError("display lay2 NoDoc");
             case Beside_tag: layoutError("display lay2 Beside");
             case Above_tag: layoutError("display lay2 Above");
-            default: notADocument();
+            default: notADocument(dv);
         }
     }
 }
@@ -419,20 +434,29 @@ Value OwnTextRun::write(Place at, int64_t k, const Value& d) {
     }
 }
 
-// Whether the chunk and its text details can be read now.
+// Whether the chunk and its text details can be read now. Ahead, they must also be of their types:
+// a value of another type is left to a run of its own, which raises at it where the walk a chunk
+// at a time does.
 bool OwnTextRun::canReadChunk(const Value& chunk) const {
     if (!canRead(chunk)) return false;
     const Value& c = force(chunk);
-    return c->tag != NoAnnot_tag || canRead(field(c, 0));
+    if (!ahead()) return true;
+    if (rts::shape_of(c.get()) != AnnotDetails_type.shapes[NoAnnot_tag]) return AnnotDetails_type.holds(c.get());
+    const Value& details = field(c, 0);
+    return canRead(details) && TextDetails_type.holds(force(details).get());
 }
 
-// Writes the text of a readable chunk, after which the walk goes on at column k1 with p. Returns
-// null when the run goes on, else the run's whole output, which stops inside the chunk's text.
+// Writes the text of a readable chunk, its width read already, after which the walk goes on at
+// column k1 with p. Returns null when the run goes on, else the run's whole output, which stops
+// inside the chunk's text.
 Value OwnTextRun::writeChunk(const Value& chunk, int64_t k1, const Value& p) {
     const Value& c = force(chunk);
     if (c->tag != NoAnnot_tag) return Value();  // annotation markers write nothing
     const Value& d = force(field(c, 0));
-    if (d->tag != Chr_tag) return writeChars(field(d, 0), k1, p);
+    const uint32_t shape = rts::shape_of(d.get());
+    if (shape == TextDetails_type.shapes[Str_tag] || shape == TextDetails_type.shapes[PStr_tag])
+        return writeChars(field(d, 0), k1, p);
+    rts::check_as(TextDetails_type, d);  // a Chr, or it raises
     out_.pushChar(static_cast<uint32_t>(rts::word(d, 0)));
     --budget_;
     return Value();
@@ -502,7 +526,7 @@ Value easyDisplay(const Value& separator, bool takeFirst, const Value& txt, cons
             }
             case Above_tag: layoutError("easyDisplay Above");
             case Beside_tag: layoutError("easyDisplay Beside");
-            default: notADocument();
+            default: notADocument(dv);
         }
     }
 }
@@ -512,7 +536,7 @@ Value easyDisplay(const Value& separator, bool takeFirst, const Value& txt, cons
 Value fullRenderAnn(const Value& modeV, const Value& lineLengthV, const Value& ribbonsV, const Value& txt,
                     const Value& end, const Value& doc) {
     VUX_FUNCTION;
-    uint8_t m = force(modeV)->tag;
+    uint8_t m = rts::force_tag(Mode_type, modeV);
     if (m == LeftMode_tag) return easyDisplay(newlineText(), true, txt, end, reduceDoc(doc));
     if (m == OneLineMode_tag) return easyDisplay(spaceText(), false, txt, end, reduceDoc(doc));
     int64_t len = intOf(force(lineLengthV));
@@ -533,7 +557,7 @@ Value display(bool zigzag, int64_t gap, int64_t shift, const Value& txt, const V
 namespace {
 // The text function of fullRender: text chunks go to the caller's function, markers vanish.
 Value forwardText(const Value& txt, const Value& chunk, const Value& rest) {
-    const Value& c = force(chunk);
+    const Value& c = rts::force_as(AnnotDetails_type, chunk);
     if (c->tag != NoAnnot_tag) return rest;
     return rts::apply(txt, field(c, 0), rest);
 }
@@ -559,7 +583,7 @@ Value fullRender(const Value& modeV, const Value& lineLengthV, const Value& ribb
 
 Value txtPrinter(const Value& details, const Value& rest) {
     VUX_FUNCTION;
-    const Value& d = force(details);
+    const Value& d = rts::force_as(TextDetails_type, details);
     if (d->tag == Chr_tag)
         return Cons(VUX::Internal::List::boxChar(static_cast<uint32_t>(rts::word(d, 0))), rest);
     return VUX::Internal::List::op_plus_plus(field(d, 0), rest);
@@ -567,7 +591,7 @@ Value txtPrinter(const Value& details, const Value& rest) {
 
 namespace {
 Value renderChunk(const Value& chunk, const Value& rest) {
-    const Value& c = force(chunk);
+    const Value& c = rts::force_as(AnnotDetails_type, chunk);
     if (c->tag != NoAnnot_tag) return rest;
     return txtPrinter(field(c, 0), rest);
 }
@@ -576,7 +600,7 @@ constinit const rts::StaticFun renderChunk_closure{rts::static_fun_info<&renderC
 
 Value renderStyle(const Value& s, const Value& doc) {
     VUX_FUNCTION;
-    const Value& sv = force(s);
+    const Value& sv = rts::force_as(Style_type, s);
     return fullRenderAnn(field(sv, 0), field(sv, 1), field(sv, 2), renderChunk_closure.value(), Nil(), doc);
 }
 

@@ -100,7 +100,7 @@ Value stepFrom(bool filling, const Value& g, const Value& pv, int64_t k, const V
         case Above_tag: layoutError(filling ? "fill1 Above" : "sep1 Above");
         case Beside_tag: layoutError(filling ? "fill1 Beside" : "sep1 Beside");
     }
-    notADocument();
+    notADocument(pv);
 }
 
 // The alternative of a fill (with spaces if Spaced) that starts the list cell `cell` on a new

@@ -27,7 +27,7 @@ Value detail::renderInFront(const Value& txt, const Value& doc, Value rest) {
 }
 
 Value detail::bracket(const Value& open, const Value& close, const Value& ifEmpty, const Value& d) {
-    const Value& dv = force(d);
+    const Value& dv = detail::forceDoc(d);
     if (dv->tag == Empty_tag) return ifEmpty;
     return Beside(Beside(open, False(), dv), False(), close);
 }
