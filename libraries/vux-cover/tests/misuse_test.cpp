@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Data/Either.h"
+#include "Data/Tree.h"
 #include "Testing.h"
 #include "Trace/Cover/Mix.h"
 #include "Trace/Cover/Reflect.h"
@@ -40,11 +41,12 @@ namespace Util = Trace::Cover::Util;
 struct Wrong {
     const char* what;
     Value value;
+    bool isPair = false;
 };
 std::vector<Wrong> wrongValues() {
     return {
         {"a constructor of tag 200 without fields", rts::con(200)},
-        {"a pair", VUX::Tuple::Tuple2(I_hash(1), I_hash(2))},
+        {"a pair", VUX::Tuple::Tuple2(I_hash(1), I_hash(2)), true},
         {"a constructor of tag 5 with three fields", rts::con(5, I_hash(1), I_hash(2), I_hash(3))},
         {"a function", rts::fun<1>([](const Value& v) { return v; })},
         {"a boxed Int", I_hash(7)},
@@ -58,6 +60,7 @@ struct Operation {
     const char* name;
     std::function<void(const Value&)> run;
     const char* expected;
+    bool takesPairs = false;  // the wrong pair is of the expected type
 };
 
 Value span() { return Util::P(1, 2, 3, 4); }
@@ -130,6 +133,29 @@ TEST(Misuse, EveryReadOfACallersValueNamesTheExpectedType) {
              vux::testing::to_string(VUX::Internal::Show::show(Util::inst_Show_CoverPos(), w));
          },
          "expected a CoverPos"},
+        {"a span from four numbers", [](const Value& w) { Util::toCoverPos(w); },
+         "expected a tuple of 4 components"},
+        {"hashing a pair",
+         [](const Value& w) {
+             Util::hashOf(Util::inst_CoverHash_Tuple2(Util::inst_CoverHash_Int(), Util::inst_CoverHash_Int()),
+                          w);
+         },
+         "expected a pair", true},
+        {"the tree of a wrong entry", [](const Value& w) { Mix::createMixEntryDom(vux::testing::list({w})); },
+         "expected a pair", true},
+        {"the tree of an entry of a wrong span",
+         [](const Value& w) {
+             Mix::createMixEntryDom(vux::testing::list({VUX::Tuple::Tuple2(w, Mix::ExpBox(True()))}));
+         },
+         "expected a CoverPos"},
+        {"checking a forest of a wrong label",
+         [](const Value& w) { Mix::isGoodForest(vux::testing::list({Data::Tree::Node(w, Nil())})); },
+         "expected a pair", true},
+        {"checking a forest of a wrong span",
+         [](const Value& w) {
+             Mix::isGoodForest(vux::testing::list({Data::Tree::Node(VUX::Tuple::Tuple2(w, Nil()), Nil())}));
+         },
+         "expected a CoverPos"},
         {"the name of a module's counts", [](const Value& w) { Tix::tixModuleName(w); },
          "expected a TixModule"},
         {"the counts of a module", [](const Value& w) { Tix::tixModuleTixs(w); }, "expected a TixModule"},
@@ -169,6 +195,7 @@ TEST(Misuse, EveryReadOfACallersValueNamesTheExpectedType) {
     std::ofstream(tixPath) << "kept";
     for (const Operation& op : operations) {
         for (const Wrong& w : wrongValues()) {
+            if (op.takesPairs && w.isPair) continue;
             SCOPED_TRACE(std::string(op.name) + " given " + w.what);
             try {
                 op.run(w.value);

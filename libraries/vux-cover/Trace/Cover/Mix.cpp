@@ -272,7 +272,7 @@ Value forestValue(const Forest& forest) {
 std::vector<Entry> entriesOf(const Value& entries) {
     std::vector<Entry> out;
     for (Value l = VUX::Internal::List::forceList(entries); l->tag == VUX::Types::Cons_tag;) {
-        const Value& pair = rts::force(rts::field(l, 0));
+        const Value& pair = rts::force_as(VUX::Tuple::Tuple2_type, rts::field(l, 0));
         out.push_back({Span{}, rts::field(pair, 0), rts::field(pair, 1)});
         Value next = VUX::Internal::List::forceList(rts::field(l, 1));
         l = std::move(next);
@@ -289,7 +289,7 @@ Level levelOf(const Value& forest) {
     Level out;
     for (const Value& tree : VUX::Internal::List::toValues(forest)) {
         const Value label = Data::Tree::rootLabel(tree);
-        out.spans.push_back(Util::spanOf(rts::field(rts::force(label), 0)));
+        out.spans.push_back(Util::spanOf(rts::field(rts::force_as(VUX::Tuple::Tuple2_type, label), 0)));
         out.subforests.push_back(Data::Tree::subForest(tree));
     }
     return out;

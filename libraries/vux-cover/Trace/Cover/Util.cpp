@@ -66,7 +66,7 @@ constinit const rts::StaticFun P_closure{rts::static_fun_info<&strictP>};
 
 Value toCoverPos(const Value& tuple) {
     VUX_FUNCTION;
-    const Value& t = rts::force(tuple);
+    const Value& t = rts::force_as(VUX::Tuple::Tuple_type<4>, tuple);
     return strictP(rts::field(t, 0), rts::field(t, 1), rts::field(t, 2), rts::field(t, 3));
 }
 
@@ -305,7 +305,7 @@ constinit const rts::StaticFun inst_CoverHash_CoverPos_closure{rts::static_fun_i
 
 Value inst_CoverHash_Tuple2(Value dA, Value dB) {
     return rts::fun<1>([dA = std::move(dA), dB = std::move(dB)](const Value& pair) {
-        const Value& p = rts::force(pair);
+        const Value& p = rts::force_as(VUX::Tuple::Tuple2_type, pair);
         uint32_t a = hashOf(dA, rts::field(p, 0));
         return Hash(combineHash(a, hashOf(dB, rts::field(p, 1))));
     });
