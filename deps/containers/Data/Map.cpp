@@ -205,8 +205,8 @@ int64_t size(const Value& m) { return static_cast<int64_t>(sizeOf(rts::force_as(
 Value insert(const Value& dOrd, const Value& k, const Value& x, Value m) {
     Comparer cmp(dOrd);
     Value key = rts::force(k);
-    Value root = rts::force(std::move(m));
-    rts::check_as(Map_type, root);
+    const Value& node = rts::force_as(Map_type, m);
+    Value root = node.get() == m.get() ? std::move(m) : node;  // the only reference stays the only one
     return insertIn(Probe(cmp, key), key, x, std::move(root));
 }
 

@@ -2,9 +2,12 @@
 // orderings, laziness of values, persistence, equality and the text form.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "Data/Map.h"
 #include "Testing.h"
@@ -151,6 +154,56 @@ TEST(Map, EqualityAndTextForm) {
     EXPECT_FALSE(eq(ab, chars({{1, 'a'}, {2, 'c'}})));
     EXPECT_FALSE(eq(ab, chars({{1, 'a'}})));
     EXPECT_TRUE(VUX::Classes::test(VUX::Classes::op_slash_eq(dEq), ab, empty()));
+}
+
+// Values of other types that a caller can pass by mistake.
+std::vector<std::pair<std::string, Value>> wrongValues() {
+    return {{"a fieldless constructor of tag 200", rts::con(200)},
+            {"a pair", pair(I_hash(1), I_hash(2))},
+            {"a list cell", VUX::Types::Cons(I_hash(1), VUX::Types::Nil())},
+            {"a function", rts::fun<1>([](const Value& v) { return v; })},
+            {"a boxed Int", I_hash(7)},
+            {"a boxed Double", VUX::Types::D_hash(0.5)},
+            {"an empty reference", Value()}};
+}
+
+void expectRefused(const std::string& what, const std::function<void()>& body, const std::string& expected) {
+    SCOPED_TRACE(what);
+    const std::string text = vux::testing::failure(body);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+// A value that is not a map, given where one is expected, is refused by every operation; so is a
+// comparison answering something other than an Ordering, and an element of fromList that is not
+// a pair. None is read as a Tip or as a comparison's answer.
+TEST(Map, ValuesOfAnotherTypeAreRefused) {
+    const Value one = singleton(I_hash(1), I_hash(10));
+    const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
+        {"size", [](const Value& m) { size(m); }},
+        {"lookup", [](const Value& m) { lookup(intOrd(), I_hash(1), m); }},
+        {"member", [](const Value& m) { member(intOrd(), I_hash(1), m); }},
+        {"insert", [](const Value& m) { insert(intOrd(), I_hash(1), I_hash(2), m); }},
+        {"toList", [](const Value& m) { toList(m); }},
+        {"valid", [](const Value& m) { valid(intOrd(), m); }},
+        {"==", [](const Value& m) {
+             Value dEq = inst_Eq_Map(VUX::Classes::inst_Eq_Int(), VUX::Classes::inst_Eq_Int());
+             VUX::Classes::test(VUX::Classes::op_eq_eq(dEq), m, m);
+         }}};
+    for (const auto& [name, value] : wrongValues()) {
+        for (const auto& [operation, run] : operations)
+            expectRefused(std::string(operation) + " of " + name, [&] { run(value); }, "expected a Map");
+        // The answer of a caller's comparison, with the generic record (not the Int shortcut).
+        Value dOrd = VUX::Classes::ordRecordFrom(VUX::Classes::inst_Eq_Int(),
+                                                 rts::fun<2>([value](const Value&, const Value&) { return value; }),
+                                                 Value());
+        expectRefused("a comparison answering " + name, [&] { lookup(dOrd, I_hash(1), one); },
+                      "expected an Ordering");
+        expectRefused("an insert compared by one answering " + name,
+                      [&] { insert(dOrd, I_hash(2), I_hash(20), one); }, "expected an Ordering");
+        if (name != "a pair")
+            expectRefused("fromList of " + name, [&] { fromList(intOrd(), vux::testing::list({value})); },
+                          "expected a pair");
+    }
 }
 
 }  // namespace

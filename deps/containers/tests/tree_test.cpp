@@ -2,6 +2,9 @@
 // trees failing with a catchable stack overflow.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "Data/Tree.h"
 #include "Testing.h"
 #include "VUX/Classes.h"
@@ -73,6 +76,39 @@ TEST(Tree, DeepTreesRaiseStackOverflow) {
     uintptr_t previous = rts::limit_stack_depth(256 * 1024);
     EXPECT_THROW(equal(a, b), rts::Exception);
     rts::restore_stack_limit(previous);
+}
+
+// A value that is not a tree, given where one is expected (also as an element of a forest), is
+// refused by every operation instead of being read as a node. A pair has a node's shape and is
+// read as one.
+TEST(Tree, ValuesOfAnotherTypeAreRefused) {
+    const std::pair<std::string, Value> wrongValues[] = {
+        {"a fieldless constructor of tag 200", rts::con(200)},
+        {"a list cell", VUX::Types::Cons(I_hash(1), VUX::Types::Nil())},
+        {"a function", rts::fun<1>([](const Value& v) { return v; })},
+        {"a boxed Int", I_hash(7)},
+        {"a boxed Double", VUX::Types::D_hash(0.5)},
+        {"an empty reference", Value()}};
+    const Value dShow = inst_Show_Tree(Show::inst_Show_Int());
+    const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
+        {"rootLabel", [](const Value& t) { rootLabel(t); }},
+        {"subForest", [](const Value& t) { subForest(t); }},
+        {"flatten", [](const Value& t) { vux::testing::int_values(flatten(t)); }},
+        {"== on the left", [](const Value& t) { equal(t, leaf(1)); }},
+        {"== on the right", [](const Value& t) { equal(leaf(1), t); }},
+        {"show", [&](const Value& t) { vux::testing::to_string(Show::show(dShow, t)); }},
+        {"flatten of a forest holding it", [](const Value& t) {
+             vux::testing::int_values(flatten(Node(I_hash(0), vux::testing::list({t}))));
+         }},
+        {"show of a forest holding it", [&](const Value& t) {
+             vux::testing::to_string(Show::show(dShow, Node(I_hash(0), vux::testing::list({t}))));
+         }}};
+    for (const auto& [name, value] : wrongValues)
+        for (const auto& [operation, run] : operations) {
+            SCOPED_TRACE(std::string(operation) + " of " + name);
+            const std::string text = vux::testing::failure([&] { run(value); });
+            EXPECT_NE(text.find("expected a Tree"), std::string::npos) << text;
+        }
 }
 
 }  // namespace
