@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Data/ByteString.h"
 #include "Data/ByteString/Lazy.h"
@@ -19,6 +22,7 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Record.h"
+#include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
 using namespace vux;
@@ -242,6 +246,70 @@ TEST(ByteStringHandles, EveryByteValueSurvivesAFileRoundTrip) {
     runIO(H::hClose(tail));
     // Reading from a closed handle is the handle's error.
     EXPECT_THROW(runIO(BS::hGet(tail, VUX::Types::I_hash(1))), rts::Exception);
+}
+
+// A value that is not a byte string of the kind expected, given to an operation, is refused with
+// the kind's name instead of being read: a strict byte string is not read as a short one (whose
+// array it shares, with another length) nor a short one as a strict one. A list has a lazy byte
+// string's shape, so it is left out for the lazy kind.
+TEST(ByteString, ValuesOfAnotherTypeAreRefused) {
+    const std::vector<std::pair<std::string, Value>> wrongValues = {
+        {"a fieldless constructor of tag 200", rts::con(200)},
+        {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
+        {"a list cell", VUX::Types::Cons(VUX::Types::I_hash(1), VUX::Types::Nil())},
+        {"a function", rts::fun<1>([](const Value& v) { return v; })},
+        {"a boxed Int", VUX::Types::I_hash(7)},
+        {"a boxed Double", VUX::Types::D_hash(0.5)},
+        {"an empty reference", Value()},
+        {"a strict ByteString", BS::fromBytes("abc")},
+        {"a ShortByteString", SBS::fromBytes("abc")}};
+    using Operation = std::pair<const char*, std::function<void(const Value&)>>;
+    const Value isZero = rts::fun<1>([](const Value& w) { return VUX::Types::fromBool(BS::word8Of(w) == 0); });
+    struct Kind {
+        const char* expected;
+        std::vector<std::string> sameShape;
+        std::vector<Operation> operations;
+    };
+    const Kind kinds[] = {
+        {"expected a ByteString",
+         {"a strict ByteString"},
+         {{"length", [](const Value& b) { BS::length(b); }},
+          {"index", [](const Value& b) { BS::index(b, 0); }},
+          {"append on the left", [](const Value& b) { BS::append(b, BS::fromBytes("x")); }},
+          {"append on the right", [](const Value& b) { BS::append(BS::fromBytes("x"), b); }},
+          {"unpack", [](const Value& b) { fromWord8List(BS::unpack(b)); }},
+          {"any", [&](const Value& b) { BS::any(isZero, b); }},
+          {"compare", [](const Value& b) { BS::compareByteString(BS::fromBytes("x"), b); }},
+          {"toShort", [](const Value& b) { SBS::toShort(b); }}}},
+        {"expected a ShortByteString",
+         {"a ShortByteString"},
+         {{"length", [](const Value& b) { SBS::length(b); }},
+          {"index", [](const Value& b) { SBS::index(b, 0); }},
+          {"append", [](const Value& b) { SBS::append(SBS::fromBytes("x"), b); }},
+          {"any", [&](const Value& b) { SBS::any(isZero, b); }},
+          {"fromShort", [](const Value& b) { SBS::fromShort(b); }}}},
+        {"expected a lazy ByteString",
+         {"a list cell"},
+         {{"length", [](const Value& b) { LBS::length(b); }},
+          {"null", [](const Value& b) { LBS::null(b); }},
+          {"toStrict", [](const Value& b) { LBS::toStrict(b); }},
+          {"toChunks", [](const Value& b) { vux::testing::items(LBS::toChunks(b)); }},
+          {"unpack", [](const Value& b) { fromWord8List(LBS::unpack(b)); }},
+          {"append", [](const Value& b) { rts::force(LBS::append(b, LBS::empty())); }},
+          {"the rest after a chunk", [](const Value& b) { LBS::length(LBS::chunk(BS::fromBytes("x"), b)); }},
+          {"compare", [](const Value& b) { LBS::compareLazyByteString(LBS::fromBytes("x"), b); }}}}};
+    for (const Kind& kind : kinds)
+        for (const auto& [name, value] : wrongValues) {
+            if (std::find(kind.sameShape.begin(), kind.sameShape.end(), name) != kind.sameShape.end()) continue;
+            for (const auto& [operation, run] : kind.operations) {
+                SCOPED_TRACE(std::string(operation) + " of " + name + ", " + kind.expected);
+                const std::string text = vux::testing::failure([&] { run(value); });
+                EXPECT_NE(text.find(kind.expected), std::string::npos) << text;
+            }
+        }
+    // A list given for a lazy byte string is refused where its element is read as a chunk.
+    EXPECT_NE(vux::testing::failure([] { LBS::length(word8List("ab")); }).find("expected a ByteString"),
+              std::string::npos);
 }
 
 }  // namespace
