@@ -82,7 +82,7 @@ Ran run(const Value& m, const Value& state) {
     }
     Value pair = rts::apply(f, state);
     const Value& p = rts::force_as(VUX::Tuple::Tuple2_type, pair);
-    return {rts::field(p, 0), rts::force(rts::field(p, 1))};
+    return {rts::field(p, 0), rts::force_as(VUX::Tuple::Tuple2_type, rts::field(p, 1))};
 }
 
 namespace {

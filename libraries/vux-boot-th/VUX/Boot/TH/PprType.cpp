@@ -379,7 +379,7 @@ Value pprSpecificityBinder(const Value& binder) {
 Value pprBndrVisBinder(const Value& binder) {
     VUX_SCC("pprTyVarBndr_BndrVis");
     const Value& b = rts::force_as(S::TyVarBndr_type, binder);
-    const Value& flag = rts::force(rts::field(b, 1));
+    const Value& flag = rts::force_as(S::BndrVis_type, rts::field(b, 1));
     return pprBndrVis(flag, binderCore(b));
 }
 }  // namespace
