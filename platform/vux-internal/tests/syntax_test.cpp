@@ -2,9 +2,14 @@
 // positions, compared flavour first, and the enumerations have their derived text forms.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "Testing.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Internal/TH/Syntax.h"
+#include "VUX/Types.h"
 
 using namespace vux;
 
@@ -134,6 +139,75 @@ TEST(SyntaxTextForms, EnumerationsShowTheirConstructors) {
         {inst_Show_DecidedStrictness(), DecidedUnpack(), "DecidedUnpack"},
     };
     for (const auto& r : rows) EXPECT_EQ(to_string(show(r.dShow, r.value)), r.text);
+}
+
+// Descriptions, from the constructor lists: the article, and the constructors when two to five.
+TEST(SyntaxMisuse, TypesAreDescribedByTheirConstructors) {
+    EXPECT_STREQ(Exp_type.expected, "an Exp");
+    EXPECT_STREQ(Info_type.expected, "an Info");
+    EXPECT_STREQ(Clause_type.expected, "a Clause");
+    EXPECT_STREQ(Body_type.expected, "a Body (GuardedB or NormalB)");
+    EXPECT_STREQ(Inline_type.expected, "an Inline (NoInline, Inline or Inlinable)");
+    EXPECT_STREQ(NameFlavour_type.expected, "a NameFlavour (NameS, NameQ, NameU, NameL or NameG)");
+    EXPECT_EQ(Exp_type.constructors, size_t(Exp_forms::count));
+    // Each builder's value has its constructor's shape, and no other type's value of another shape.
+    EXPECT_TRUE(Phases_type.holds(FromPhase(int_(1)).get()));
+    EXPECT_TRUE(Phases_type.holds(AllPhases().get()));
+    EXPECT_FALSE(Phases_type.holds(rts::con(AllPhases_tag, int_(1)).get()));
+    EXPECT_FALSE(Phases_type.holds(rts::con(FromPhase_tag).get()));
+}
+
+// Names, their flavours and name spaces, and positions, read from a caller: a value of another
+// type raises an exception naming the type that was expected.
+TEST(SyntaxMisuse, NamesAndTheirPartsAreCheckedWhenRead) {
+    struct Use {
+        const char* name;
+        const char* expected;
+        std::function<bool(const Value&)> holds;
+        std::function<void(const Value&)> use;
+    };
+    auto holdsOf = [](const auto& type) { return [&type](const Value& v) { return type.holds(v.get()); }; };
+    Value x = mkName("x");
+    const Use uses[] = {
+        {"a name shown", Name_type.expected, holdsOf(Name_type), [](const Value& v) { showName(v); }},
+        {"a name's flavour shown", NameFlavour_type.expected, holdsOf(NameFlavour_type),
+         [](const Value& v) { showName(Name(str("x"), v)); }},
+        {"a name's occurrence shown", "a list", holdsOf(VUX::Types::List_type),
+         [](const Value& v) { showName(Name(v, NameS())); }},
+        {"a position", NameIs_type.expected, holdsOf(NameIs_type),
+         [&](const Value& v) { showName_prime(v, x); }},
+        {"a tuple's name space", NameSpace_type.expected, holdsOf(NameSpace_type),
+         [](const Value& v) { mk_tup_name(2, v, true); }},
+        {"a name compared", Name_type.expected, holdsOf(Name_type), [&](const Value& v) { compareName(x, v); }},
+        {"a flavour compared", NameFlavour_type.expected, holdsOf(NameFlavour_type),
+         [&](const Value& v) { eqName(Name(str("x"), v), x); }},
+        {"a global name's space compared", NameSpace_type.expected, holdsOf(NameSpace_type),
+         [](const Value& v) { compareName(mkNameG(v, "p", "M", "x"), mkNameG(VarName(), "p", "M", "x")); }},
+        {"a name compared through Ord", Name_type.expected, holdsOf(Name_type),
+         [&](const Value& v) { rts::force(rts::apply(VUX::Classes::compare(inst_Ord_Name()), v, x)); }},
+    };
+    const std::pair<const char*, Value> wrongs[] = {
+        {"tag 200 without fields", rts::con(uint8_t(200))},
+        {"a name where a part is expected", x},
+        {"an expression", VarE(x)},
+        {"a function", rts::fun<1>([](const Value& v) { return v; })},
+        {"a boxed Int", VUX::Types::I_hash(3)},
+        {"an empty reference", Value()},
+    };
+    for (const Use& u : uses) {
+        SCOPED_TRACE(u.name);
+        for (const auto& [what, v] : wrongs) {
+            if (v && u.holds(rts::force(v))) continue;  // of one of the type's shapes
+            SCOPED_TRACE(what);
+            try {
+                u.use(v);
+                ADD_FAILURE() << "no exception";
+            } catch (const rts::Exception& e) {
+                EXPECT_NE(std::string(e.what()).find(std::string("expected ") + u.expected), std::string::npos)
+                    << e.what();
+            }
+        }
+    }
 }
 
 }  // namespace
