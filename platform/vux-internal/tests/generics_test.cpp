@@ -105,7 +105,7 @@ TEST(Generics, WrongShapeIsAnError) {
     Value notAProduct = G::R1(G::R1(G::L1(G::U1())));  // Rec wants two fields
     Value notASum = pair(G::U1(), G::U1());
     Value notUnit = G::L1(G::L1(G::L1(G::U1())));  // Zero wants U1
-    for (const Value& bad : {notAProduct, notASum, notUnit}) {
+    for (const Value& bad : {notAProduct, notASum, notUnit, Value()}) {
         try {
             to(d, bad);
             ADD_FAILURE() << "accepted";
@@ -113,11 +113,13 @@ TEST(Generics, WrongShapeIsAnError) {
             EXPECT_EQ(rts::display(e), "to: not a value of Sample");
         }
     }
-    try {
-        from(d, rts::con(9));
-        ADD_FAILURE() << "accepted a tag beyond the constructors";
-    } catch (const rts::Exception& e) {
-        EXPECT_EQ(rts::display(e), "from: not a value of Sample");
+    for (const Value& bad : {rts::con(9), Value(), rts::fun<1>([](const Value& x) { return x; })}) {
+        try {
+            from(d, bad);
+            ADD_FAILURE() << "accepted a tag beyond the constructors, an empty reference or a function";
+        } catch (const rts::Exception& e) {
+            EXPECT_EQ(rts::display(e), "from: not a value of Sample");
+        }
     }
 }
 

@@ -96,18 +96,19 @@ Value fieldText(const ConInfo& c, size_t i, const Value& v, int64_t fd, Value t)
 
 inline Value consChar(uint32_t c, Value s) { return Cons(List::boxChar(c), std::move(s)); }
 
-// The constructor of the evaluated value v. A tag beyond the type's constructors, or fields other
-// than its constructor's, raise: a value of another type is not shown as one of this type.
+// The constructor of v, evaluated (or an empty reference). Anything but a constructor of the type
+// with exactly its fields (an empty reference, a function, a tag beyond the type's constructors,
+// other fields) raises: a value of another type is not shown as one of this type.
 const ConInfo& constructorOf(const Table& table, const Value& v) {
-    const uint8_t tag = rts::tag_of(v);
-    if (RTS_UNLIKELY(tag >= table.size() || v->nptrs != table[tag].layout.nrefs ||
-                     v->nwords != table[tag].layout.nwords))
-        rts::unexpected(v.get(), "a constructor of the type of %s", table[0].name.c_str());
-    return table[tag];
+    const rts::Object* o = v.get();
+    if (RTS_UNLIKELY(o == nullptr || o->kind != rts::Kind::Con || o->tag >= table.size() ||
+                     o->nptrs != table[o->tag].layout.nrefs || o->nwords != table[o->tag].layout.nwords))
+        rts::unexpected(o, "a constructor of the type of %s", table[0].name.c_str());
+    return table[o->tag];
 }
 
 Value showsCon(const Table& table, int64_t d, const Value& x, Value s) {
-    const Value& v = force(x);
+    const Value& v = x ? force(x) : x;
     const ConInfo& c = constructorOf(table, v);
     if (c.fields.empty()) return prependBytes(c.name, std::move(s));
     if (c.infix >= 0 && c.fields.size() == 2) {

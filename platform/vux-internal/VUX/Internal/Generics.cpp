@@ -63,6 +63,7 @@ struct Table {
 
 // The evaluated constructor r, checked to be one of the representation's with `refs` fields.
 const Value& expect(const Table& table, const Value& r, uint8_t refs) {
+    if (!r) wrongShape(table, "to");
     const Value& v = force(r);
     if (v->kind != rts::Kind::Con || v->nptrs != refs || v->nwords != 0 || v->tag > (refs == 1 ? 1 : 0))
         wrongShape(table, "to");
@@ -86,6 +87,7 @@ Value product(const Layout& layout, const Value& v, size_t first, size_t count) 
 }
 
 Value from(const Table& table, const Value& x) {
+    if (!x && !table.newtype) wrongShape(table, "from");
     const Value& v = force(x);
     if (table.newtype) return v;
     if (v->kind != rts::Kind::Con || v->tag >= table.constructors.size()) wrongShape(table, "from");
