@@ -362,10 +362,10 @@ Value inst_Show_Tuple(std::vector<Value> components) {
     auto shows = std::make_shared<const std::vector<Value>>(std::move(components));
     Value sp = rts::fun<3>([shows](const Value&, const Value& x, const Value& s) -> Value {
         const auto& ds = *shows;
-        const Value& v = force(x);
+        const Value& v = x ? force(x) : x;
         // A tuple of another size is not shown as one of this size.
         const uint32_t shape = rts::con_shape(VUX::Tuple::Tuple_tag, static_cast<uint8_t>(ds.size()), 0);
-        if (RTS_UNLIKELY(rts::shape_of(v.get()) != shape))
+        if (RTS_UNLIKELY(!v || rts::shape_of(v.get()) != shape))
             rts::unexpected(v.get(), "a tuple of %zu components", ds.size());
         Value t = consChar(')', s);
         for (size_t i = ds.size(); i-- > 0;) {
