@@ -264,7 +264,8 @@ TEST(ByteString, ValuesOfAnotherTypeAreRefused) {
         {"a strict ByteString", BS::fromBytes("abc")},
         {"a ShortByteString", SBS::fromBytes("abc")}};
     using Operation = std::pair<const char*, std::function<void(const Value&)>>;
-    const Value isZero = rts::fun<1>([](const Value& w) { return VUX::Types::fromBool(BS::word8Of(w) == 0); });
+    const Value isZero =
+        rts::fun<1>([](const Value& w) { return VUX::Types::fromBool(BS::word8Of(rts::force(w)) == 0); });
     struct Kind {
         const char* expected;
         std::vector<std::string> sameShape;
@@ -300,7 +301,8 @@ TEST(ByteString, ValuesOfAnotherTypeAreRefused) {
           {"compare", [](const Value& b) { LBS::compareLazyByteString(LBS::fromBytes("x"), b); }}}}};
     for (const Kind& kind : kinds)
         for (const auto& [name, value] : wrongValues) {
-            if (std::find(kind.sameShape.begin(), kind.sameShape.end(), name) != kind.sameShape.end()) continue;
+            const auto& same = kind.sameShape;
+            if (std::find(same.begin(), same.end(), name) != same.end()) continue;
             for (const auto& [operation, run] : kind.operations) {
                 SCOPED_TRACE(std::string(operation) + " of " + name + ", " + kind.expected);
                 const std::string text = vux::testing::failure([&] { run(value); });
