@@ -160,6 +160,8 @@ std::vector<Place> places() {
               [](const Value& v) {
                   return rendered(pprForall_prime(inst_PprFlag_Unit(), v, list({PlainTV(a, unit())}), list({})));
               }),
+        place("a binder's unit flag", VUX::Tuple::Unit_type, unit(), "forall a -> T",
+              [](const Value& v) { return printed(inst_Ppr_Type(), ForallVisT(list({PlainTV(a, v)}), tT)); }),
         place("explicit binders", VUX::Internal::Maybe::Maybe_type, just(list({PlainTV(a, unit())})), "forall a.",
               [](const Value& v) { return rendered(ppr_bndrs(inst_PprFlag_Unit(), v)); }),
         // Data declarations: fields, deriving, families.
@@ -190,6 +192,10 @@ std::vector<Place> places() {
               [](const Value& v) { return printed(inst_Ppr_Exp(), RecConE(c, list({v}))); }),
         place("a record field pattern", VUX::Tuple::Tuple2_type, pair(x, px), "(C {x = x})",
               [](const Value& v) { return printed(inst_Ppr_Pat(), RecP(c, list({v}))); }),
+        place("a projection's fields", VUX::Internal::Base::NonEmpty_type, nonEmpty(str("a"), list({str("b")})),
+              "(.a.b)", [](const Value& v) { return printed(inst_Ppr_Exp(), ProjectionE(v)); }),
+        place("an or-pattern's alternatives", VUX::Internal::Base::NonEmpty_type, nonEmpty(px, list({WildP()})),
+              "(x; _)", [](const Value& v) { return printed(inst_Ppr_Pat(), OrP(v)); }),
         place("an application's head and arguments", VUX::Tuple::Tuple2_type, pair(tT, list({TANormal(tT)})),
               "T T", [](const Value& v) { return rendered(pprTyApp(noPrec, v)); }),
         place("a type argument", TypeArg_type, TyArg(StarT()), "@(*)",

@@ -187,7 +187,7 @@ Value pprExp(int64_t p, const Value& exp) {
         case S::ImplicitParamVarE_tag: return prefixed('?', f(0));
         case S::GetFieldE_tag: return beside(pprExp(appPrec, f(0)), prefixed('.', f(1)));
         case S::ProjectionE_tag: {
-            const Value& fields = rts::force(f(0));
+            const Value& fields = VUX::Internal::Base::forceNonEmpty(f(0));
             std::vector<Value> docs{fieldProjection(rts::field(fields, 0))};
             for (Value& d : docsOf(rts::field(fields, 1), fieldProjection)) docs.push_back(std::move(d));
             return parens(hcat(listOf(std::move(docs))));

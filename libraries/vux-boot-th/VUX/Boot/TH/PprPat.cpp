@@ -88,7 +88,7 @@ Value pprPat(int64_t p, const Value& pat) {
         case S::TypeP_tag: return parens(spaced(Keywords::kwType(), pprType(noPrec, f(0))));
         case S::InvisP_tag: return parens(spaced(kwAtChar(), pprType(noPrec, f(0))));
         default: {
-            const Value& alternatives = rts::force(f(0));
+            const Value& alternatives = VUX::Internal::Base::forceNonEmpty(f(0));
             std::vector<Value> docs{pprPat(noPrec, rts::field(alternatives, 0))};
             for (Value& d : docsOf(rts::field(alternatives, 1), pprPatNoPrec)) docs.push_back(std::move(d));
             return parens(semiList(std::move(docs)));

@@ -367,7 +367,7 @@ Value binderCore(const Value& b) {
 Value pprUnitBinder(const Value& binder) {
     VUX_SCC("pprTyVarBndr_Unit");
     const Value& b = rts::force_as(S::TyVarBndr_type, binder);
-    rts::force(rts::field(b, 1));
+    rts::force_as(VUX::Tuple::Unit_type, rts::field(b, 1));
     return binderCore(b);
 }
 Value pprSpecificityBinder(const Value& binder) {
