@@ -10,7 +10,6 @@ using Types::EQ;
 using Types::False;
 using Types::fromBool;
 using Types::GT;
-using Types::isTrue;
 using Types::LT;
 using Types::True;
 
@@ -26,19 +25,30 @@ RTS_INLINE uint64_t word_of(const Value& v) { return Types::wordOf(rts::force(v)
 RTS_INLINE uint64_t char_of(const Value& v) { return rts::word(rts::force(v), 0); }
 RTS_INLINE float float_of(const Value& v) { return Types::floatOf(rts::force(v)); }
 RTS_INLINE double double_of(const Value& v) { return Types::doubleOf(rts::force(v)); }
-RTS_INLINE uint8_t ctor_index(const Value& v) { return rts::force(v)->tag; }
+RTS_INLINE uint8_t bool_index(const Value& v) { return rts::force_tag(Types::Bool_type, v); }
+RTS_INLINE bool is_true(const Value& v) { return bool_index(v) == Types::True_tag; }
+RTS_INLINE uint8_t ordering_index(const Value& v) { return rts::force_tag(Types::Ordering_type, v); }
 RTS_INLINE Value evaluated(const Value& v) { return Value(rts::force(v)); }
+// The second operand of && and ||, which is their result when it decides.
+RTS_INLINE Value evaluated_bool(const Value& v) { return Value(rts::force_as(Types::Bool_type, v)); }
+// The tag of the Ordering a caller's comparison returns.
 RTS_INLINE uint8_t compare_tag(const Value& f, const Value& x, const Value& y) {
     Value r = rts::apply(f, x, y);
-    return rts::force(r)->tag;
+    return rts::force_tag(Types::Ordering_type, r);
 }
 }  // namespace
 
 Value ip(const Value& d) { VUX_FUNCTION; return evaluated(d); }
 
-Value op_amp_amp(const Value& x, const Value& y) { VUX_SCC("&&"); return isTrue(rts::force(x)) ? evaluated(y) : False(); }
-Value op_bar_bar(const Value& x, const Value& y) { VUX_SCC("||"); return isTrue(rts::force(x)) ? True() : evaluated(y); }
-Value not_(const Value& x) { VUX_SCC("not"); return fromBool(!isTrue(rts::force(x))); }
+Value op_amp_amp(const Value& x, const Value& y) {
+    VUX_SCC("&&");
+    return is_true(x) ? evaluated_bool(y) : False();
+}
+Value op_bar_bar(const Value& x, const Value& y) {
+    VUX_SCC("||");
+    return is_true(x) ? True() : evaluated_bool(y);
+}
+Value not_(const Value& x) { VUX_SCC("not"); return fromBool(!is_true(x)); }
 
 // ---------------------------------------------------------------------------------------------
 // Defaults
@@ -58,11 +68,11 @@ Value default_compare(const Value& dOrd, const Value& x, const Value& y) {
 }
 Value default_op_lt_eq(const Value& dOrd, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    return fromBool(call(compare(dOrd), x, y)->tag != Types::GT_tag);
+    return fromBool(compare_tag(compare(dOrd), x, y) != Types::GT_tag);
 }
 Value default_op_gt_eq(const Value& dOrd, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    return call(op_lt_eq(dOrd), y, x);
+    return Record::call_as(Types::Bool_type, op_lt_eq(dOrd), y, x);
 }
 Value default_op_lt(const Value& dOrd, const Value& x, const Value& y) {
     VUX_FUNCTION;
@@ -163,19 +173,25 @@ VUX_IEEE_ORDER_OPS(Float, float, float_of)
 VUX_IEEE_ORDER_OPS(Double, double, double_of)
 
 // Bool and Ordering: by constructor index.
-VUX_TOTAL_ORDER_OPS(Bool, uint8_t, ctor_index, compareWord_hash)
-VUX_TOTAL_ORDER_OPS(Ordering, uint8_t, ctor_index, compareWord_hash)
+VUX_TOTAL_ORDER_OPS(Bool, uint8_t, bool_index, compareWord_hash)
+VUX_TOTAL_ORDER_OPS(Ordering, uint8_t, ordering_index, compareWord_hash)
 #undef VUX_IEEE_ORDER_OPS
 #undef VUX_TOTAL_ORDER_OPS
 #undef VUX_SCALAR_COMPARISONS
 #undef VUX_SCALAR_OP
 
-// Unit: always equal; every operation still evaluates both operands.
-Value eqUnit(const Value& x, const Value& y) { VUX_FUNCTION; rts::force(x); rts::force(y); return True(); }
-Value neUnit(const Value& x, const Value& y) { VUX_FUNCTION; rts::force(x); rts::force(y); return False(); }
-Value compareUnit(const Value& x, const Value& y) { VUX_FUNCTION; rts::force(x); rts::force(y); return EQ(); }
-Value ltUnit(const Value& x, const Value& y) { VUX_FUNCTION; rts::force(x); rts::force(y); return False(); }
-Value maxminUnit(const Value& x, const Value& y) { VUX_FUNCTION; rts::force(x); rts::force(y); return Tuple::Unit(); }
+// Unit: always equal; every operation still evaluates both operands, which must be units.
+namespace {
+RTS_INLINE void units(const Value& x, const Value& y) {
+    rts::force_as(Tuple::Unit_type, x);
+    rts::force_as(Tuple::Unit_type, y);
+}
+}  // namespace
+Value eqUnit(const Value& x, const Value& y) { VUX_FUNCTION; units(x, y); return True(); }
+Value neUnit(const Value& x, const Value& y) { VUX_FUNCTION; units(x, y); return False(); }
+Value compareUnit(const Value& x, const Value& y) { VUX_FUNCTION; units(x, y); return EQ(); }
+Value ltUnit(const Value& x, const Value& y) { VUX_FUNCTION; units(x, y); return False(); }
+Value maxminUnit(const Value& x, const Value& y) { VUX_FUNCTION; units(x, y); return Tuple::Unit(); }
 
 // ---------------------------------------------------------------------------------------------
 // Static records

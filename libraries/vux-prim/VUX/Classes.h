@@ -29,6 +29,7 @@ VUX_CLASS(Eq, (), op_eq_eq, op_slash_eq);
 VUX_CLASS(Ord, (Eq), compare, op_lt, op_lt_eq, op_gt, op_gt_eq, max, min);
 
 using Record::call;
+using Record::call_as;
 using Record::test;
 
 // The implicit-parameter class has one operation and no superclass: its record is the value itself.

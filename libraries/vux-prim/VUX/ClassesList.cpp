@@ -88,7 +88,7 @@ bool listEq(const Value& dEq, const Value& xs, const Value& ys) {
     const Value eq = op_eq_eq(dEq);
     return list_equal(xs, ys, [&](const Value& x, const Value& y) {
         Value r = rts::apply(eq, x, y);
-        return isTrue(rts::force(r));
+        return rts::force_tag(Types::Bool_type, r) == Types::True_tag;
     });
 }
 
@@ -97,7 +97,7 @@ uint8_t listCompare(const Value& dOrd, const Value& xs, const Value& ys) {
     const Value cmp = compare(dOrd);
     return list_compare(xs, ys, [&](const Value& x, const Value& y) {
         Value r = rts::apply(cmp, x, y);
-        return rts::force(r)->tag;
+        return rts::force_tag(Types::Ordering_type, r);
     });
 }
 
@@ -176,7 +176,9 @@ VUX_STATIC_LIST_INSTANCES(List_List_Char, eqStringList, neStringList, stringList
 // Solo: both Solos are evaluated, then the element operation gets the fields unevaluated.
 
 namespace {
-RTS_INLINE const Value& solo_field(const Value& s) { return rts::field(rts::force(s), 0); }
+RTS_INLINE const Value& solo_field(const Value& s) {
+    return rts::field(rts::force_as(Tuple::Solo_type, s), 0);
+}
 }  // namespace
 
 Value inst_Eq_Solo(const Value& dEq) {
@@ -184,7 +186,7 @@ Value inst_Eq_Solo(const Value& dEq) {
     auto eq = rts::fun<2>([dEq](const Value& x, const Value& y) {
         const Value& a = solo_field(x);
         const Value& b = solo_field(y);
-        return call(op_eq_eq(dEq), a, b);
+        return call_as(Types::Bool_type, op_eq_eq(dEq), a, b);
     });
     auto ne = rts::fun<2>([dEq](const Value& x, const Value& y) {
         const Value& a = solo_field(x);
@@ -207,10 +209,10 @@ Value inst_Ord_Solo(const Value& dOrd) {
     using V = const Value&;
     return C_Ord(
         rts::delay([dOrd] { return inst_Eq_Solo(Ord_Eq(dOrd)); }),
-        op([](V d, V a, V b, V, V) { return call(compare(d), a, b); }),
-        op([](V d, V a, V b, V, V) { return call(op_lt(d), a, b); }),
+        op([](V d, V a, V b, V, V) { return call_as(Types::Ordering_type, compare(d), a, b); }),
+        op([](V d, V a, V b, V, V) { return call_as(Types::Bool_type, op_lt(d), a, b); }),
         op([](V d, V a, V b, V, V) { return fromBool(!test(op_lt(d), b, a)); }),
-        op([](V d, V a, V b, V, V) { return call(op_lt(d), b, a); }),
+        op([](V d, V a, V b, V, V) { return call_as(Types::Bool_type, op_lt(d), b, a); }),
         op([](V d, V a, V b, V, V) { return fromBool(!test(op_lt(d), a, b)); }),
         op([](V d, V a, V b, V x, V y) { return test(op_lt(d), b, a) ? evaluated(x) : evaluated(y); }),
         op([](V d, V a, V b, V x, V y) { return test(op_lt(d), b, a) ? evaluated(y) : evaluated(x); }));
@@ -221,8 +223,8 @@ Value inst_Ord_Solo(const Value& dOrd) {
 
 namespace {
 RTS_INLINE uint8_t tycon_compare(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = rts::force_as(Types::TyCon_type, x);
+    const Value& b = rts::force_as(Types::TyCon_type, y);
     uint64_t ah = Types::tyConFingerprintHigh(a), bh = Types::tyConFingerprintHigh(b);
     if (ah != bh) return ah < bh ? LT_tag : GT_tag;
     return compare_words(Types::tyConFingerprintLow(a), Types::tyConFingerprintLow(b));
@@ -231,8 +233,8 @@ RTS_INLINE uint8_t tycon_compare(const Value& x, const Value& y) {
 
 Value eqTyCon(const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = rts::force_as(Types::TyCon_type, x);
+    const Value& b = rts::force_as(Types::TyCon_type, y);
     return fromBool(Types::tyConFingerprintHigh(a) == Types::tyConFingerprintHigh(b) &&
                     Types::tyConFingerprintLow(a) == Types::tyConFingerprintLow(b));
 }
@@ -259,8 +261,8 @@ constinit const Record::Static<C_Ord_class> inst_Ord_TyCon_closure{ref(inst_Eq_T
 // name meets a dynamic one as its one-byte-per-character unpacking.
 namespace {
 bool trname_equal(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = rts::force_as(Types::TrName_type, x);
+    const Value& b = rts::force_as(Types::TrName_type, y);
     bool sa = a->tag == Types::TrNameS_tag, sb = b->tag == Types::TrNameS_tag;
     if (sa && sb) return Types::trNameBytes(a) == Types::trNameBytes(b);
     Value la = sa ? CString::unpackCString_hash(Types::trNameBytes(a)) : rts::field(a, 0);
@@ -276,15 +278,15 @@ constinit const Record::Static<C_Eq_class> inst_Eq_TrName_closure{fn<&eqTrName>,
 // Module: package names first; the module names are compared only when the packages agree.
 Value eqModule(const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = rts::force_as(Types::Module_type, x);
+    const Value& b = rts::force_as(Types::Module_type, y);
     if (!trname_equal(rts::field(a, 0), rts::field(b, 0))) return Types::False();
     return fromBool(trname_equal(rts::field(a, 1), rts::field(b, 1)));
 }
 Value neModule(const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = rts::force_as(Types::Module_type, x);
+    const Value& b = rts::force_as(Types::Module_type, y);
     if (!trname_equal(rts::field(a, 0), rts::field(b, 0))) return Types::True();
     return fromBool(!trname_equal(rts::field(a, 1), rts::field(b, 1)));
 }

@@ -11,7 +11,6 @@ namespace vux::VUX::Classes {
 
 using Types::EQ_tag;
 using Types::fromBool;
-using Types::isTrue;
 using Types::LT_tag;
 
 namespace {
@@ -19,16 +18,22 @@ namespace {
 template <size_t K>
 RTS_INLINE const Value& component(const Value& tuple) { return rts::field(tuple, K); }
 
-// The first non-EQ result of `compare` over components 0 .. N-2, evaluated, or a null Value when
-// they are all equal. With Swap the operands of each call are (y_k, x_k).
+// Both operands of a tuple operation, evaluated: tuples of exactly N components.
+template <size_t N>
+RTS_INLINE const Value& tuple_of(const Value& v) { return rts::force_as(Tuple::Tuple_type<N>, v); }
+
+// The first non-EQ result of `compare` over components 0 .. N-2, evaluated and checked to be an
+// Ordering, or a null Value when they are all equal. With Swap the operands of each call are
+// (y_k, x_k).
 template <size_t N, bool Swap>
 RTS_INLINE Value leading_compare(const Records<N>& ords, const Value& a, const Value& b) {
     Value decided;
     [&]<size_t... K>(std::index_sequence<K...>) {
         // The && fold stops at the first component whose result is not EQ.
         (([&] {
-             Value r = Swap ? call(compare(ords[K]), component<K>(b), component<K>(a))
-                            : call(compare(ords[K]), component<K>(a), component<K>(b));
+             const Value& p = component<K>(Swap ? b : a);
+             const Value& q = component<K>(Swap ? a : b);
+             Value r = call_as(Types::Ordering_type, compare(ords[K]), p, q);
              if (r->tag == EQ_tag) return true;
              decided = std::move(r);
              return false;
@@ -49,20 +54,20 @@ RTS_INLINE bool last_lt(const Records<N>& ords, const Value& p, const Value& q) 
 template <size_t N>
 Value tupleEq(const Records<N>& eqs, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = tuple_of<N>(x);
+    const Value& b = tuple_of<N>(y);
     bool all_equal = [&]<size_t... K>(std::index_sequence<K...>) {
         return (test(op_eq_eq(eqs[K]), component<K>(a), component<K>(b)) && ...);
     }(std::make_index_sequence<N - 1>{});
     if (!all_equal) return Types::False();
-    return call(op_eq_eq(eqs[N - 1]), component<N - 1>(a), component<N - 1>(b));
+    return call_as(Types::Bool_type, op_eq_eq(eqs[N - 1]), component<N - 1>(a), component<N - 1>(b));
 }
 
 template <size_t N>
 Value tupleNe(const Records<N>& eqs, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = tuple_of<N>(x);
+    const Value& b = tuple_of<N>(y);
     bool all_equal = [&]<size_t... K>(std::index_sequence<K...>) {
         return (test(op_eq_eq(eqs[K]), component<K>(a), component<K>(b)) && ...);
     }(std::make_index_sequence<N>{});
@@ -72,17 +77,17 @@ Value tupleNe(const Records<N>& eqs, const Value& x, const Value& y) {
 template <size_t N>
 Value tupleCompare(const Records<N>& ords, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = tuple_of<N>(x);
+    const Value& b = tuple_of<N>(y);
     if (Value r = leading_compare<N, false>(ords, a, b)) return r;
-    return call(compare(ords[N - 1]), component<N - 1>(a), component<N - 1>(b));
+    return call_as(Types::Ordering_type, compare(ords[N - 1]), component<N - 1>(a), component<N - 1>(b));
 }
 
 template <size_t N>
 Value tupleLt(const Records<N>& ords, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = tuple_of<N>(x);
+    const Value& b = tuple_of<N>(y);
     if (Value r = leading_compare<N, false>(ords, a, b)) return fromBool(r->tag == LT_tag);
     return fromBool(last_lt(ords, a, b));
 }
@@ -90,8 +95,8 @@ Value tupleLt(const Records<N>& ords, const Value& x, const Value& y) {
 template <size_t N>
 Value tupleLe(const Records<N>& ords, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = tuple_of<N>(x);
+    const Value& b = tuple_of<N>(y);
     if (Value r = leading_compare<N, true>(ords, a, b)) return fromBool(r->tag != LT_tag);
     return fromBool(!last_lt(ords, b, a));
 }
@@ -99,8 +104,8 @@ Value tupleLe(const Records<N>& ords, const Value& x, const Value& y) {
 template <size_t N>
 Value tupleGe(const Records<N>& ords, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = tuple_of<N>(x);
+    const Value& b = tuple_of<N>(y);
     if (Value r = leading_compare<N, false>(ords, a, b)) return fromBool(r->tag != LT_tag);
     return fromBool(!last_lt(ords, a, b));
 }
@@ -108,8 +113,8 @@ Value tupleGe(const Records<N>& ords, const Value& x, const Value& y) {
 template <size_t N>
 Value tupleMax(const Records<N>& ords, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = tuple_of<N>(x);
+    const Value& b = tuple_of<N>(y);
     bool pick_x;
     if (Value r = leading_compare<N, true>(ords, a, b))
         pick_x = r->tag == LT_tag;  // y_k < x_k
@@ -121,8 +126,8 @@ Value tupleMax(const Records<N>& ords, const Value& x, const Value& y) {
 template <size_t N>
 Value tupleMin(const Records<N>& ords, const Value& x, const Value& y) {
     VUX_FUNCTION;
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = tuple_of<N>(x);
+    const Value& b = tuple_of<N>(y);
     bool pick_y;
     if (Value r = leading_compare<N, true>(ords, a, b))
         pick_y = r->tag == LT_tag;  // y_k < x_k

@@ -24,8 +24,8 @@
 // copy instead. Selectors of classes in one namespace share it, so two classes with an
 // operation of the same name live in different namespaces (overloads of other arities are fine:
 // `fmap(d)` selects, `fmap(d, f, x)` calls). `make<Class>(fields...)` builds a record in code
-// written over any class; `call(op, args...)` and `test(op, args...)` apply an operation and
-// evaluate its result (test: to a Bool).
+// written over any class; `call(op, args...)`, `call_as(type, op, args...)` and `test(op, args...)`
+// apply an operation and evaluate its result (call_as: checked to be of the type; test: to a Bool).
 //
 // Instances are named `inst_<Class>_<Type>` everywhere (the type in words: `inst_Eq_List_Char`,
 // `inst_Ord_Tuple`, `inst_Monad_Function`), and every instance is used by calling it:
@@ -88,7 +88,15 @@ RTS_INLINE Value call(const Value& op, const A&... args) {
 template <class... A>
 RTS_INLINE bool test(const Value& op, const A&... args) {
     Value r = rts::apply(op, args...);
-    return Types::isTrue(rts::force(r));
+    return rts::force_tag(Types::Bool_type, r) == Types::True_tag;
+}
+// Calls an operation whose result is of a known type (a Bool, an Ordering) and evaluates the
+// result, which must be of that type: what a caller's operation returns is checked before it is
+// handed on.
+template <size_t N, class... A>
+RTS_INLINE Value call_as(const rts::DataType<N>& type, const Value& op, const A&... args) {
+    Value r = rts::apply(op, args...);
+    return Value(rts::force_as(type, r));
 }
 
 // A fresh record of Class from its fields in order (what `C_<Class>(...)` does, for code written

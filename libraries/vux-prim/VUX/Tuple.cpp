@@ -16,13 +16,13 @@ constinit rts::Object* const Unit_closure_tbl[1] = {Unit_closure.object()};
 
 Value Solo_match(const Value& solo, const Value& cont, const Value& /*fallback*/) {
     VUX_FUNCTION;
-    const Value& s = rts::force(solo);
+    const Value& s = rts::force_as(Solo_type, solo);
     return rts::apply(cont, rts::field(s, 0));
 }
 
 Value getSolo(const Value& solo) {
     VUX_FUNCTION;
-    const Value& s = rts::force(solo);
+    const Value& s = rts::force_as(Solo_type, solo);
     return rts::force(rts::field(s, 0));
 }
 

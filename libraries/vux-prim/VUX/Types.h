@@ -113,6 +113,7 @@ inline constexpr uint8_t Unlifted_tag = 1;
 extern const rts::StaticNullary Lifted_closure;
 extern const rts::StaticNullary Unlifted_closure;
 extern rts::Object* const Levity_closure_tbl[2];
+inline constexpr rts::DataType Levity_type = rts::enumeration<2>("a Levity (Lifted or Unlifted)");
 
 // Multiplicity
 inline constexpr uint8_t One_tag = 0;
@@ -120,6 +121,7 @@ inline constexpr uint8_t Many_tag = 1;
 extern const rts::StaticNullary One_closure;
 extern const rts::StaticNullary Many_closure;
 extern rts::Object* const Multiplicity_closure_tbl[2];
+inline constexpr rts::DataType Multiplicity_type = rts::enumeration<2>("a Multiplicity (One or Many)");
 
 // SPEC
 inline constexpr uint8_t SPEC_tag = 0;
@@ -127,6 +129,7 @@ inline constexpr uint8_t SPEC2_tag = 1;
 extern const rts::StaticNullary SPEC_closure;
 extern const rts::StaticNullary SPEC2_closure;
 extern rts::Object* const SPEC_closure_tbl[2];
+inline constexpr rts::DataType SPEC_type = rts::enumeration<2>("a SPEC (SPEC or SPEC2)");
 
 // TypeLitSort
 inline constexpr uint8_t TypeLitSymbol_tag = 0;
@@ -136,6 +139,7 @@ extern const rts::StaticNullary TypeLitSymbol_closure;
 extern const rts::StaticNullary TypeLitNat_closure;
 extern const rts::StaticNullary TypeLitChar_closure;
 extern rts::Object* const TypeLitSort_closure_tbl[3];
+inline constexpr rts::DataType TypeLitSort_type = rts::enumeration<3>("a TypeLitSort");
 
 // VecCount
 inline constexpr uint8_t Vec2_tag = 0;
@@ -145,6 +149,7 @@ inline constexpr uint8_t Vec16_tag = 3;
 inline constexpr uint8_t Vec32_tag = 4;
 inline constexpr uint8_t Vec64_tag = 5;
 extern rts::Object* const VecCount_closure_tbl[6];
+inline constexpr rts::DataType VecCount_type = rts::enumeration<6>("a VecCount");
 
 // VecElem
 inline constexpr uint8_t Int8ElemRep_tag = 0;
@@ -158,6 +163,7 @@ inline constexpr uint8_t Word64ElemRep_tag = 7;
 inline constexpr uint8_t FloatElemRep_tag = 8;
 inline constexpr uint8_t DoubleElemRep_tag = 9;
 extern rts::Object* const VecElem_closure_tbl[10];
+inline constexpr rts::DataType VecElem_type = rts::enumeration<10>("a VecElem");
 
 // ---------------------------------------------------------------------------------------------
 // RuntimeRep: four constructors with fields, then thirteen without.
@@ -178,6 +184,8 @@ inline constexpr uint8_t Word64Rep_tag = 13;
 inline constexpr uint8_t AddrRep_tag = 14;
 inline constexpr uint8_t FloatRep_tag = 15;
 inline constexpr uint8_t DoubleRep_tag = 16;
+inline constexpr rts::DataType RuntimeRep_type{
+    "a RuntimeRep", {{2}, {1}, {1}, {1}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}};
 // The static values of the thirteen constructors without fields, by tag (entries 0 to 3 null).
 extern rts::Object* const RuntimeRep_nullary_tbl[17];
 inline Value VecRep(Value count, Value elem) { return rts::con(VecRep_tag, std::move(count), std::move(elem)); }
@@ -195,6 +203,7 @@ extern const rts::StaticCon<1> BoxedRep_Unlifted_closure;
 // TrName: a static name (the address of a NUL-terminated literal) or one built at run time.
 inline constexpr uint8_t TrNameS_tag = 0;
 inline constexpr uint8_t TrNameD_tag = 1;
+inline constexpr rts::DataType TrName_type{"a TrName (TrNameS or TrNameD)", {{0, 1}, {1}}};
 inline Value TrNameS(const char* bytes) { return rts::con_word(TrNameS_tag, reinterpret_cast<uintptr_t>(bytes)); }
 inline Value TrNameD(Value chars) { return rts::con(TrNameD_tag, std::move(chars)); }
 // The literal of an evaluated TrNameS.
@@ -202,6 +211,7 @@ inline const char* trNameBytes(const Value& n) { return reinterpret_cast<const c
 
 // Module: package name, module name (both TrName).
 inline constexpr uint8_t Module_tag = 0;
+inline constexpr rts::DataType Module_type{"a Module", {{2}}};
 inline Value Module(Value package, Value name) { return rts::con(Module_tag, std::move(package), std::move(name)); }
 
 // KindRep
@@ -212,6 +222,7 @@ inline constexpr uint8_t KindRepFun_tag = 3;
 inline constexpr uint8_t KindRepTYPE_tag = 4;
 inline constexpr uint8_t KindRepTypeLitS_tag = 5;
 inline constexpr uint8_t KindRepTypeLitD_tag = 6;
+inline constexpr rts::DataType KindRep_type{"a KindRep", {{2}, {0, 1}, {2}, {2}, {1}, {1, 1}, {2}}};
 inline Value KindRepTyConApp(Value tycon, Value args) {
     return rts::con(KindRepTyConApp_tag, std::move(tycon), std::move(args));
 }
@@ -233,6 +244,7 @@ Value KindRepTYPE_wrapper(const Value& rep);
 // TyCon: fingerprint (high, low), module, name, number of kind variables, kind. The three
 // references are stored first (module, name, kind), then the three words (high, low, count).
 inline constexpr uint8_t TyCon_tag = 0;
+inline constexpr rts::DataType TyCon_type{"a TyCon", {{3, 3}}};
 Value TyCon(uint64_t fpHigh, uint64_t fpLow, Value module, Value name, int64_t kindVars, Value kind);
 inline uint64_t tyConFingerprintHigh(const Value& t) { return rts::word(t, 0); }
 inline uint64_t tyConFingerprintLow(const Value& t) { return rts::word(t, 1); }

@@ -2,7 +2,9 @@
 // representations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -374,4 +376,133 @@ TEST(TypeRepInstances, ModulesWithDifferentPackagesNeverLookAtTheModuleName) {
     EXPECT_TRUE(eq(inst_Eq_Module(), c, VUX::Types::trModule.value()));
     EXPECT_FALSE(ne(inst_Eq_Module(), c, VUX::Types::trModule.value()));
     EXPECT_FALSE(eq(inst_Eq_Module(), c, VUX::Tuple::trModule.value()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values of the wrong type: an argument, or what a caller's operation returns, that is not of the
+// type the operation reads raises an exception naming that type, whatever the value is.
+
+namespace {
+
+// A record of Int's equality and an Ord record whose every operation returns `result`.
+Value ord_returning(const Value& result) {
+    const Value op = rts::fun<2>([result](const Value&, const Value&) { return result; });
+    return C_Ord(inst_Eq_Int(), op, op, op, op, op, op, op);
+}
+Value eq_returning(const Value& result) {
+    const Value op = rts::fun<2>([result](const Value&, const Value&) { return result; });
+    return C_Eq(op, op);
+}
+
+struct WrongValueCase {
+    const char* name;
+    const char* expected;  // the start of the text: "expected <the type>"
+    std::function<void(const Value& wrong)> body;
+    // The wrong values of the same shape as the type's, which cannot be told from it: a static TrName
+    // holds one unboxed word, an address, as a boxed Int or Double does; a Module is two references,
+    // as a pair is.
+    std::vector<size_t> same_shape = {};
+};
+
+}  // namespace
+
+TEST(WrongValues, EachReadNamesTheTypeItExpected) {
+    constexpr size_t kPair = 1, kBoxedInt = 4, kBoxedDouble = 5;
+    using VUX::Tuple::MkSolo;
+    using VUX::Tuple::Tuple2;
+    using VUX::Tuple::Tuple3;
+    const Value wrongs[] = {
+        rts::con(200),                             // a fieldless constructor past every range
+        Tuple2(I_hash(1), I_hash(2)),              // kPair
+        rts::con(3, I_hash(1), I_hash(2)),         // a node of another type
+        rts::fun<1>([](const Value& v) { return v; }),
+        I_hash(5),    // kBoxedInt
+        D_hash(0.5),  // kBoxedDouble
+        Value(),                                   // an empty reference
+    };
+    const Value ints = vt::ints({1, 2});
+    const Value one = I_hash(1);
+    const Value pair = Tuple2(I_hash(1), I_hash(2));
+    const auto ordInt = inst_Ord_Int();
+    const WrongValueCase cases[] = {
+        // What a caller's operation returns.
+        {"compare of lists through the element's compare", "expected an Ordering",
+         [&](const Value& w) { cmp(inst_Ord_List(ord_returning(w)), ints, ints); }},
+        {"< of lists through the element's compare", "expected an Ordering",
+         [&](const Value& w) { lt(inst_Ord_List(ord_returning(w)), ints, ints); }},
+        {"max of lists through the element's compare", "expected an Ordering",
+         [&](const Value& w) { mx(inst_Ord_List(ord_returning(w)), ints, ints); }},
+        {"== of lists through the element's ==", "expected a Bool",
+         [&](const Value& w) { eq(inst_Eq_List(eq_returning(w)), ints, ints); }},
+        {"compare of pairs through the first component's compare", "expected an Ordering",
+         [&](const Value& w) { cmp(inst_Ord_Tuple(ord_returning(w), ordInt), pair, pair); }},
+        {"<= of pairs through the first component's compare", "expected an Ordering",
+         [&](const Value& w) { le(inst_Ord_Tuple(ord_returning(w), ordInt), pair, pair); }},
+        {"min of pairs through the first component's compare", "expected an Ordering",
+         [&](const Value& w) { mn(inst_Ord_Tuple(ord_returning(w), ordInt), pair, pair); }},
+        {"compare of pairs through the last component's compare", "expected an Ordering",
+         [&](const Value& w) { (void)call(compare(inst_Ord_Tuple(ordInt, ord_returning(w))), pair, pair); }},
+        {"< of pairs through the last component's <", "expected a Bool",
+         [&](const Value& w) { lt(inst_Ord_Tuple(ordInt, ord_returning(w)), pair, pair); }},
+        {"== of pairs through the last component's ==", "expected a Bool",
+         [&](const Value& w) { (void)call(op_eq_eq(inst_Eq_Tuple(inst_Eq_Int(), eq_returning(w))), pair, pair); }},
+        {"== of Solos through the element's ==", "expected a Bool",
+         [&](const Value& w) { (void)call(op_eq_eq(inst_Eq_Solo(eq_returning(w))), MkSolo(one), MkSolo(one)); }},
+        {"compare of Solos through the element's compare", "expected an Ordering",
+         [&](const Value& w) { (void)call(compare(inst_Ord_Solo(ord_returning(w))), MkSolo(one), MkSolo(one)); }},
+        {"<= filled in from a caller's compare", "expected an Ordering",
+         [&](const Value& w) {
+             Value d = ordRecordFrom(inst_Eq_Int(), rts::fun<2>([w](const Value&, const Value&) { return w; }), Value());
+             le(d, one, one);
+         }},
+        {"the default <= through the record's compare", "expected an Ordering",
+         [&](const Value& w) { (void)default_op_lt_eq(ord_returning(w), one, one); }},
+        {"the default >= through the record's <=", "expected a Bool",
+         [&](const Value& w) { (void)default_op_gt_eq(ord_returning(w), one, one); }},
+        // Arguments.
+        {"not", "expected a Bool", [](const Value& w) { (void)not_(w); }},
+        {"&& of a wrong first operand", "expected a Bool", [](const Value& w) { (void)op_amp_amp(w, True()); }},
+        {"&& deciding by its second operand", "expected a Bool", [](const Value& w) { (void)op_amp_amp(True(), w); }},
+        {"|| deciding by its second operand", "expected a Bool", [](const Value& w) { (void)op_bar_bar(False(), w); }},
+        {"compare of Bools", "expected a Bool", [](const Value& w) { cmp(inst_Ord_Bool(), True(), w); }},
+        {"== of Orderings", "expected an Ordering", [](const Value& w) { eq(inst_Eq_Ordering(), w, EQ()); }},
+        {"== of units", "expected a unit", [](const Value& w) { eq(inst_Eq_Unit(), VUX::Tuple::Unit(), w); }},
+        {"compare of units", "expected a unit", [](const Value& w) { cmp(inst_Ord_Unit(), w, VUX::Tuple::Unit()); }},
+        {"== of triples given something else", "expected a triple",
+         [&](const Value& w) { (void)call(op_eq_eq(inst_Eq_Tuple(inst_Eq_Int(), inst_Eq_Int(), inst_Eq_Int())), w, w); }},
+        {"compare of triples given something else", "expected a triple",
+         [&](const Value& w) { (void)call(compare(inst_Ord_Tuple(ordInt, ordInt, ordInt)), w, w); }},
+        {"== of Solos given something else", "expected a Solo",
+         [&](const Value& w) { eq(inst_Eq_Solo(inst_Eq_Int()), MkSolo(one), w); }},
+        {"getSolo", "expected a Solo", [](const Value& w) { (void)VUX::Tuple::getSolo(w); }},
+        {"== of TyCons", "expected a TyCon", [](const Value& w) { eq(inst_Eq_TyCon(), tcBool.value(), w); }},
+        {"compare of TyCons", "expected a TyCon", [](const Value& w) { cmp(inst_Ord_TyCon(), w, tcBool.value()); }},
+        {"== of TrNames", "expected a TrName", [](const Value& w) { eq(inst_Eq_TrName(), TrNameD(Nil()), w); },
+         {kBoxedInt, kBoxedDouble}},
+        {"== of Modules", "expected a Module",
+         [](const Value& w) { eq(inst_Eq_Module(), w, VUX::Types::trModule.value()); }, {kPair}},
+    };
+    for (const WrongValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t i = 0; i < std::size(wrongs); ++i) {
+            SCOPED_TRACE(i);
+            if (std::find(c.same_shape.begin(), c.same_shape.end(), i) != c.same_shape.end()) continue;
+            try {
+                c.body(wrongs[i]);
+                ADD_FAILURE() << "no exception";
+            } catch (const rts::Exception& e) {
+                EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << e.what();
+            }
+        }
+    }
+    // A triple is not a pair, though every tuple has tag 0; a tuple of 15 is told from one of 14.
+    const Value triple = Tuple3(I_hash(1), I_hash(2), I_hash(3));
+    EXPECT_EQ(vt::failure([&] { eq(inst_Eq_Tuple(inst_Eq_Int(), inst_Eq_Int()), triple, triple); }),
+              "expected a pair, got a constructor with tag 0 and 3 fields");
+    Records<15> eqs;
+    eqs.fill(inst_Eq_Int());
+    const Value fourteen = rts::apply(VUX::Tuple::tupleConstructor(14), one, one, one, one, one, one, one, one,
+                                      one, one, one, one, one, one);
+    EXPECT_EQ(vt::failure([&] { (void)tupleEq<15>(eqs, fourteen, fourteen); }),
+              "expected a tuple of 15 components, got a constructor with tag 0 and 14 fields");
 }
