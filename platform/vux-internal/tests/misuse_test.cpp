@@ -304,6 +304,14 @@ TEST(Misuse, HandlesAndEncodings) {
     for (const Value& action : {Handle::hSetEncoding(h, noCodec), Encoding::setLocaleEncoding(noCodec),
                                 Encoding::setFileSystemEncoding(noCodec)})
         EXPECT_EQ(failure([&] { run(action); }).rfind("expected a TextEncoding", 0), 0u);
+    // A handle of the right shape put together around a mailbox that holds something else.
+    const Value cell = rts::newMVar_hash();
+    rts::putMVar_hash(cell, I_hash(5));
+    const Value madeUp = FileHandle(str("made up"), cell);
+    for (const Value& action :
+         {Handle::hPutStr(madeUp, str("x")), Handle::hClose(madeUp), Handle::hFlush(madeUp)})
+        EXPECT_EQ(failure([&] { run(action); }).rfind("expected a handle's state", 0), 0u);
+    EXPECT_EQ(intOf(rts::force(rts::readMVar_hash(cell))), 5);
     // None of the refused settings took effect.
     EXPECT_TRUE(rts::same(Encoding::localeEncoding(), locale));
     EXPECT_TRUE(rts::same(Encoding::fileSystemEncoding(), fileSystem));

@@ -79,7 +79,15 @@ void destroyState(rts::Object* o) {
 }
 constexpr rts::OpaqueInfo state_info{&destroyState, sizeof(State), "Handle__"};
 
-State& stateOf(const Value& v) { return *reinterpret_cast<State*>(v.get()); }
+// The state a cell holds. A handle put together by a caller around a mailbox of its own can hold
+// anything there: only a handle's state is taken for one.
+State& stateOf(const Value& v) {
+    rts::Object* o = v.get();
+    if (RTS_UNLIKELY(o == nullptr || o->kind != rts::Kind::Opaque ||
+                     reinterpret_cast<const rts::OpaqueObject*>(o)->info != &state_info))
+        rts::unexpected(o, "a handle's state in its cell");
+    return *reinterpret_cast<State*>(o);
+}
 
 Value newState(int fd, uint8_t mode, bool regular, Buffering buffering, bool binary, Value name) {
     void* mem = rts::allocate_bytes(sizeof(State));
@@ -322,7 +330,12 @@ Value finalizeCell(const Value& path, const Value& cell, const Value&) {
     Exception::masked(rts::MaskingState::MaskedInterruptible, [&](rts::MaskingState) {
         Value st = rts::takeMVar_hash(cell);
         Value h = FileHandle(path, cell);
-        (void)closeState(h, stateOf(st), "hClose");
+        try {
+            (void)closeState(h, stateOf(st), "hClose");
+        } catch (...) {
+            rts::putMVar_hash(cell, std::move(st));
+            throw;
+        }
         rts::putMVar_hash(cell, std::move(st));
         return 0;
     });
