@@ -2,9 +2,11 @@
 // every byte, and the error values.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
+#include "Data/ByteString.h"
 #include "Data/Either.h"
 #include "System/OsString.h"
 #include "Testing.h"
@@ -12,6 +14,7 @@
 #include "VUX/Internal/Exception.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Record.h"
+#include "VUX/Tuple.h"
 
 using namespace vux;
 
@@ -97,6 +100,42 @@ TEST(OsString, ComparesAsBytes) {
     EXPECT_TRUE(OS::any_(
         rts::fun<1>([](const Value& w) { return VUX::Types::fromBool(rts::word(rts::force(w), 0) == 0xFF); }),
         a));
+}
+
+// A value that is not a native string (a short byte string), or not an EncodingException where
+// one is shown, is refused with the type's name instead of being read. A strict byte string shares
+// a native string's field, its byte array, but is not read as one; a pair has an EncodingError's
+// shape and is read as one.
+TEST(OsString, ValuesOfAnotherTypeAreRefused) {
+    const std::pair<std::string, Value> wrongValues[] = {
+        {"a fieldless constructor of tag 200", rts::con(200)},
+        {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
+        {"a list cell", VUX::Types::Cons(VUX::Types::I_hash(1), VUX::Types::Nil())},
+        {"a function", rts::fun<1>([](const Value& v) { return v; })},
+        {"a boxed Int", VUX::Types::I_hash(7)},
+        {"a boxed Double", VUX::Types::D_hash(0.5)},
+        {"an empty reference", Value()},
+        {"a strict ByteString", Data::ByteString::fromBytes("abc")}};
+    const Value dShow = OS::inst_Show_EncodingException();
+    const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
+        {"decodeUtf8", [](const Value& os) { OS::decodeUtf8(os); }},
+        {"decodeFS", [](const Value& os) { OS::decodeFS(os); }},
+        {"unpack", [](const Value& os) { vux::testing::items(OS::unpack(os)); }},
+        {"==", [](const Value& os) {
+             VUX::Classes::test(VUX::Classes::op_eq_eq(OS::inst_Eq_OsString()), os, os);
+         }}};
+    for (const auto& [name, value] : wrongValues) {
+        for (const auto& [operation, run] : operations) {
+            SCOPED_TRACE(std::string(operation) + " of " + name);
+            const std::string text = vux::testing::failure([&] { run(value); });
+            EXPECT_NE(text.find("expected a ShortByteString"), std::string::npos) << text;
+        }
+        if (name == "a pair") continue;  // an EncodingError's shape
+        SCOPED_TRACE("show of " + name + " as an EncodingException");
+        const std::string text = vux::testing::failure(
+            [&] { vux::testing::to_string(VUX::Internal::Show::show(dShow, value)); });
+        EXPECT_NE(text.find("expected an EncodingException"), std::string::npos) << text;
+    }
 }
 
 }  // namespace
