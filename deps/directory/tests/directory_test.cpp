@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "Data/ByteString.h"
 #include "System/Directory.h"
 #include "System/Directory/OsPath.h"
 #include "System/OsString.h"
@@ -107,6 +109,35 @@ TEST(Directory, CharacterPathsGoThroughTheFileSystemEncoding) {
     EXPECT_TRUE(System::Directory::doesFileExist(file));
     System::Directory::removeFile(file);
     EXPECT_FALSE(System::Directory::doesFileExist(file));
+}
+
+// A value that is not a native path is refused before any system call, also a strict byte string
+// that shares a native string's field: its array (here "<dir>/made-more") would name another
+// path than its slice does.
+TEST(Directory, ValuesOfAnotherTypeAreRefusedBeforeAnyEffect) {
+    TempDirectory dir;
+    const std::string full = dir / "made-more";
+    Value array = rts::byte_array_from(full.data(), full.size());
+    const std::pair<std::string, Value> wrongValues[] = {
+        {"a fieldless constructor of tag 200", rts::con(200)},
+        {"a list cell", VUX::Types::Cons(VUX::Types::I_hash(1), VUX::Types::Nil())},
+        {"a function", rts::fun<1>([](const Value& v) { return v; })},
+        {"a boxed Int", VUX::Types::I_hash(7)},
+        {"an empty reference", Value()},
+        {"a strict ByteString slice", Data::ByteString::BS(array, 0, full.size() - 5)}};
+    const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
+        {"createDirectoryIfMissing", [](const Value& p) { Dir::createDirectoryIfMissing(true, p); }},
+        {"doesFileExist", [](const Value& p) { Dir::doesFileExist(p); }},
+        {"doesDirectoryExist", [](const Value& p) { Dir::doesDirectoryExist(p); }},
+        {"removeFile", [](const Value& p) { Dir::removeFile(p); }}};
+    for (const auto& [name, value] : wrongValues)
+        for (const auto& [operation, run] : operations) {
+            SCOPED_TRACE(std::string(operation) + " of " + name);
+            const std::string text = failure([&] { run(value); });
+            EXPECT_NE(text.find("expected a ShortByteString"), std::string::npos) << text;
+        }
+    EXPECT_FALSE(Dir::doesDirectoryExistBytes(full));
+    EXPECT_FALSE(Dir::doesDirectoryExistBytes(dir / "made"));
 }
 
 }  // namespace
