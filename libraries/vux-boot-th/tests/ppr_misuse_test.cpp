@@ -41,8 +41,13 @@ struct Place {
 template <size_t N>
 Place place(std::string name, const rts::DataType<N>& type, Value good, std::string goodText,
             std::function<std::string(const Value&)> print) {
-    return {std::move(name), type.expected, N, [&type](const Value& v) { return type.holds(v.get()); },
-            std::move(good), std::move(goodText), std::move(print)};
+    return {std::move(name),
+            type.expected,
+            N,
+            [&type](const Value& v) { return type.holds(v.get()); },
+            std::move(good),
+            std::move(goodText),
+            std::move(print)};
 }
 
 struct Wrong {
@@ -108,11 +113,13 @@ std::vector<Place> places() {
         place("a module", Module_type, Module(str("p"), str("M")), "p M", with(inst_Ppr_Module())),
         place("module information", ModuleInfo_type, ModuleInfo(list({Module(str("p"), str("M"))})),
               "Module p M", with(inst_Ppr_ModuleInfo())),
-        place("a location", Loc_type, Loc(str("f"), str("p"), str("M"), pair(int_(1), int_(2)), pair(int_(3), int_(4))),
+        place("a location", Loc_type,
+              Loc(str("f"), str("p"), str("M"), pair(int_(1), int_(2)), pair(int_(3), int_(4))),
               "p:M:(1,2)-(3,4)", with(inst_Ppr_Loc())),
         place("a location's start", VUX::Tuple::Tuple2_type, pair(int_(1), int_(2)), "p:M:(1,2)-(3,4)",
               [](const Value& v) {
-                  return printed(inst_Ppr_Loc(), Loc(str("f"), str("p"), str("M"), v, pair(int_(3), int_(4))));
+                  return printed(inst_Ppr_Loc(),
+                                 Loc(str("f"), str("p"), str("M"), v, pair(int_(3), int_(4))));
               }),
         place("a type literal", TyLit_type, NumTyLit(integer(3)), "3", with(inst_Ppr_TyLit())),
         place("a literal", Lit_type, IntegerL(integer(-1)), "-1", with(inst_Ppr_Lit())),
@@ -131,7 +138,8 @@ std::vector<Place> places() {
               with(inst_Ppr_Clause())),
         place("a case alternative", Match_type, Match(px, NormalB(ex), list({})), "x -> x",
               with(inst_Ppr_Match())),
-        place("a body", Body_type, NormalB(ex), "= x", [](const Value& v) { return rendered(pprBody(true, v)); }),
+        place("a body", Body_type, NormalB(ex), "= x",
+              [](const Value& v) { return rendered(pprBody(true, v)); }),
         place("a guard", Guard_type, NormG(ex), "    | x = x",
               [](const Value& v) { return rendered(pprBody(true, GuardedB(list({pair(v, ex)})))); }),
         place("a guarded alternative", VUX::Tuple::Tuple2_type, pair(NormG(ex), ex), "    | x = x",
@@ -158,12 +166,13 @@ std::vector<Place> places() {
               }),
         place("a forall's visibility", ForallVisFlag_type, ForallVis(), "forall a ->",
               [](const Value& v) {
-                  return rendered(pprForall_prime(inst_PprFlag_Unit(), v, list({PlainTV(a, unit())}), list({})));
+                  return rendered(
+                      pprForall_prime(inst_PprFlag_Unit(), v, list({PlainTV(a, unit())}), list({})));
               }),
         place("a binder's unit flag", VUX::Tuple::Unit_type, unit(), "forall a -> T",
               [](const Value& v) { return printed(inst_Ppr_Type(), ForallVisT(list({PlainTV(a, v)}), tT)); }),
-        place("explicit binders", VUX::Internal::Maybe::Maybe_type, just(list({PlainTV(a, unit())})), "forall a.",
-              [](const Value& v) { return rendered(ppr_bndrs(inst_PprFlag_Unit(), v)); }),
+        place("explicit binders", VUX::Internal::Maybe::Maybe_type, just(list({PlainTV(a, unit())})),
+              "forall a.", [](const Value& v) { return rendered(ppr_bndrs(inst_PprFlag_Unit(), v)); }),
         // Data declarations: fields, deriving, families.
         place("a field", VUX::Tuple::Tuple2_type, pair(noBang(), tT), "C T",
               [](const Value& v) { return printed(inst_Ppr_Con(), NormalC(c, list({v}))); }),
@@ -177,8 +186,9 @@ std::vector<Place> places() {
               }),
         place("a deriving strategy", DerivStrategy_type, AnyclassStrategy(), "anyclass",
               [](const Value& v) { return rendered(ppr_deriv_strategy(v)); }),
-        place("a deriving clause's strategy", DerivStrategy_type, ViaStrategy(tT), "deriving C via T",
-              [](const Value& v) { return rendered(ppr_deriv_clause(DerivClause(just(v), list({ConT(c)})))); }),
+        place(
+            "a deriving clause's strategy", DerivStrategy_type, ViaStrategy(tT), "deriving C via T",
+            [](const Value& v) { return rendered(ppr_deriv_clause(DerivClause(just(v), list({ConT(c)})))); }),
         place("a deriving clause", DerivClause_type, DerivClause(nothing(), list({ConT(c)})), "deriving C",
               [](const Value& v) { return rendered(ppr_deriv_clause(v)); }),
         place("a family's head", TypeFamilyHead_type, TypeFamilyHead(c, list({}), NoSig(), nothing()), "C",
@@ -192,18 +202,29 @@ std::vector<Place> places() {
               [](const Value& v) { return printed(inst_Ppr_Exp(), RecConE(c, list({v}))); }),
         place("a record field pattern", VUX::Tuple::Tuple2_type, pair(x, px), "(C {x = x})",
               [](const Value& v) { return printed(inst_Ppr_Pat(), RecP(c, list({v}))); }),
-        place("a projection's fields", VUX::Internal::Base::NonEmpty_type, nonEmpty(str("a"), list({str("b")})),
-              "(.a.b)", [](const Value& v) { return printed(inst_Ppr_Exp(), ProjectionE(v)); }),
-        place("an or-pattern's alternatives", VUX::Internal::Base::NonEmpty_type, nonEmpty(px, list({WildP()})),
-              "(x; _)", [](const Value& v) { return printed(inst_Ppr_Pat(), OrP(v)); }),
+        place("a projection's fields", VUX::Internal::Base::NonEmpty_type,
+              nonEmpty(str("a"), list({str("b")})), "(.a.b)",
+              [](const Value& v) { return printed(inst_Ppr_Exp(), ProjectionE(v)); }),
+        place("an or-pattern's alternatives", VUX::Internal::Base::NonEmpty_type,
+              nonEmpty(px, list({WildP()})), "(x; _)",
+              [](const Value& v) { return printed(inst_Ppr_Pat(), OrP(v)); }),
         place("an application's head and arguments", VUX::Tuple::Tuple2_type, pair(tT, list({TANormal(tT)})),
               "T T", [](const Value& v) { return rendered(pprTyApp(noPrec, v)); }),
+        place("an application's function", Type_type, tT, "T T",
+              [](const Value& v) { return printed(inst_Ppr_Type(), AppT(v, tT)); }),
+        place("a multiplicity", Type_type, PromotedT(oneName()), "T %1 -> T",
+              [](const Value& v) {
+                  return printed(inst_Ppr_Type(), AppT(AppT(AppT(MulArrowT(), v), tT), tT));
+              }),
+        place("a kind argument", Type_type, StarT(), "@(*)",
+              [](const Value& v) { return rendered(pprParendTypeArg(TyArg(v))); }),
         place("a type argument", TypeArg_type, TyArg(StarT()), "@(*)",
               [](const Value& v) { return rendered(pprParendTypeArg(v)); }),
         place("an application's argument", TypeArg_type, TANormal(tT), "T T",
               [](const Value& v) { return rendered(pprTyApp(noPrec, tT, list({v}))); }),
         // The document layer: a computation, and what a caller's run function gives back.
-        place("a computation", L::PprM_type, L::text(str("a")), "a", [](const Value& v) { return rendered(v); }),
+        place("a computation", L::PprM_type, L::text(str("a")), "a",
+              [](const Value& v) { return rendered(v); }),
         place("a run's result", VUX::Tuple::Tuple2_type, pair(D::text(str("a")), L::initialState()), "a",
               [](const Value& v) { return rendered(L::PprM(rts::fun<1>([v](const Value&) { return v; }))); }),
         place("a run's state", VUX::Tuple::Tuple2_type, L::initialState(), "ax_0",
@@ -227,7 +248,8 @@ TEST(PprMisuse, EachPlaceRaisesNamingItsTypeForEveryWrongValue) {
                 std::string text = p.print(w.value);
                 ADD_FAILURE() << "printed " << text;
             } catch (const rts::Exception& e) {
-                EXPECT_NE(std::string(e.what()).find(std::string("expected ") + p.expected), std::string::npos)
+                EXPECT_NE(std::string(e.what()).find(std::string("expected ") + p.expected),
+                          std::string::npos)
                     << e.what();
             }
         }

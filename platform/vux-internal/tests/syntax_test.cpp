@@ -178,7 +178,8 @@ TEST(SyntaxMisuse, NamesAndTheirPartsAreCheckedWhenRead) {
          [&](const Value& v) { showName_prime(v, x); }},
         {"a tuple's name space", NameSpace_type.expected, holdsOf(NameSpace_type),
          [](const Value& v) { mk_tup_name(2, v, true); }},
-        {"a name compared", Name_type.expected, holdsOf(Name_type), [&](const Value& v) { compareName(x, v); }},
+        {"a name compared", Name_type.expected, holdsOf(Name_type),
+         [&](const Value& v) { compareName(x, v); }},
         {"a flavour compared", NameFlavour_type.expected, holdsOf(NameFlavour_type),
          [&](const Value& v) { eqName(Name(str("x"), v), x); }},
         {"a global name's space compared", NameSpace_type.expected, holdsOf(NameSpace_type),
@@ -203,7 +204,8 @@ TEST(SyntaxMisuse, NamesAndTheirPartsAreCheckedWhenRead) {
                 u.use(v);
                 ADD_FAILURE() << "no exception";
             } catch (const rts::Exception& e) {
-                EXPECT_NE(std::string(e.what()).find(std::string("expected ") + u.expected), std::string::npos)
+                EXPECT_NE(std::string(e.what()).find(std::string("expected ") + u.expected),
+                          std::string::npos)
                     << e.what();
             }
         }
