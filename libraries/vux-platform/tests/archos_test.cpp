@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "VUX/Internal/Read.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Platform/ArchOS.h"
+#include "VUX/Tuple.h"
 #include "VUX/Types.h"
 #include "rts/Profiling.h"
 
@@ -453,6 +455,106 @@ TEST(TypeRepresentations, TypesAndPromotedConstructors) {
     EXPECT_EQ(kindText(VUX::Types::tyConKind(tc_prime_ArchARM.value())),
               "ArmISA -> [ArmISAExt] -> ArmABI -> Arch");
     EXPECT_EQ(kindText(VUX::Types::tyConKind(tc_prime_ArchOS.value())), "Arch -> OS -> ArchOS");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values of another type
+
+// One of each kind of value a caller can pass by mistake, and the static constructors of another
+// of the seven types with the same shape as one of this type's (OSLinux and ArchX86 are both
+// constructor 1 without fields).
+std::vector<std::pair<std::string, Value>> wrongValues(const Value& otherTypes) {
+    return {{"a constructor of tag 200 without fields", rts::con(200)},
+            {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
+            {"a constructor of tag 5 with three fields", rts::con(5, ARMv5(), ARMv5(), ARMv5())},
+            {"a function", rts::fun<1>([](const Value& v) { return v; })},
+            {"a boxed Int", VUX::Types::I_hash(5)},
+            {"a boxed Double", VUX::Types::D_hash(0.5)},
+            {"an empty reference", Value()},
+            {"a static constructor of another type", otherTypes}};
+}
+
+struct Misuse {
+    const char* name;
+    std::function<void(const Value&)> run;
+    const char* expected;
+    Value otherType;          // a static constructor of another type
+    bool pairShaped = false;  // a pair has the shape of the expected type: it cannot be told apart
+};
+
+TEST(WrongValues, EveryOperationRaisesNamingTheExpectedType) {
+    const Records arch = RECORDS_OF(Arch), os = RECORDS_OF(OS), archOS = RECORDS_OF(ArchOS);
+    const Value arm = ArchARM(ARMv7(), exts({VFPv2()}), SOFT());
+    const Misuse cases[] = {
+        {"comparing architectures", [&](const Value& w) { order(arch, w, ArchX86()); }, "expected an Arch",
+         OSLinux()},
+        {"comparing with an architecture", [&](const Value& w) { order(arch, ArchWasm32(), w); },
+         "expected an Arch", OSDarwin()},
+        {"architectures equal", [&](const Value& w) { equal(arch, w, ArchX86()); }, "expected an Arch",
+         OSLinux()},
+        {"the token of an architecture", [](const Value& w) { stringEncodeArch(w); }, "expected an Arch",
+         OSLinux()},
+        {"whether an architecture is ARM", [](const Value& w) { isARM(w); }, "expected an Arch", OSVuxjs()},
+        {"whether an architecture is PowerPC", [](const Value& w) { isPPC(w); }, "expected an Arch",
+         ELF_V2()},
+        {"comparing operating systems", [&](const Value& w) { order(os, OSLinux(), w); }, "expected an OS",
+         ArchX86()},
+        {"operating systems equal", [&](const Value& w) { equal(os, w, OSLinux()); }, "expected an OS",
+         ArchX86()},
+        {"the token of an operating system", [](const Value& w) { stringEncodeOS(w); }, "expected an OS",
+         ArchX86()},
+        {"whether an operating system uses ELF", [](const Value& w) { osElfTarget(w); }, "expected an OS",
+         HARD()},
+        {"whether an operating system uses Mach-O", [](const Value& w) { osMachOTarget(w); },
+         "expected an OS", ArchX86_64()},
+        {"comparing targets", [&](const Value& w) { order(archOS, ArchOS(ArchX86(), OSLinux()), w); },
+         "expected an ArchOS", OSUnknown(), true},
+        {"the architecture of a target", [](const Value& w) { archOS_arch(w); }, "expected an ArchOS",
+         ArchUnknown(), true},
+        {"the operating system of a target", [](const Value& w) { archOS_OS(w); }, "expected an ArchOS",
+         ARMv5(), true},
+        {"comparing the architecture of targets",
+         [&](const Value& w) { equal(archOS, ArchOS(w, OSLinux()), ArchOS(ArchX86(), OSLinux())); },
+         "expected an Arch", OSLinux()},
+        {"comparing the operating system of targets",
+         [&](const Value& w) { order(archOS, ArchOS(ArchX86(), w), ArchOS(ArchX86(), OSLinux())); },
+         "expected an OS", ArchX86()},
+        {"the token of an ARM level",
+         [](const Value& w) { stringEncodeArch(ArchARM(w, failing(), failing())); }, "expected an ArmISA",
+         SOFTFP()},
+        {"comparing ARM levels", [&](const Value& w) { order(arch, arm, ArchARM(w, exts({}), SOFT())); },
+         "expected an ArmISA", OSUnknown()},
+        {"comparing ARM extensions",
+         [&](const Value& w) { order(arch, arm, ArchARM(ARMv7(), exts({w}), SOFT())); },
+         "expected an ArmISAExt", ArchPPC()},
+        {"comparing ARM floating-point ABIs",
+         [&](const Value& w) { equal(arch, ArchARM(ARMv7(), exts({VFPv2()}), w), arm); },
+         "expected an ArmABI", ARMv6()},
+        {"comparing PowerPC ABIs", [&](const Value& w) { order(arch, ArchPPC_64(ELF_V1()), ArchPPC_64(w)); },
+         "expected a PPC_64ABI", ArchX86()},
+    };
+    for (const Misuse& m : cases) {
+        for (const auto& [what, w] : wrongValues(m.otherType)) {
+            if (m.pairShaped && what == "a pair") continue;
+            SCOPED_TRACE(std::string(m.name) + " given " + what);
+            try {
+                m.run(w);
+                ADD_FAILURE() << "no exception";
+            } catch (const rts::Exception& e) {
+                const std::string text = rts::display(e);
+                EXPECT_NE(text.find(m.expected), std::string::npos) << text;
+            }
+        }
+    }
+}
+
+// A counted copy of a constructor without fields is read by its shape; a boxed Int is not an OS.
+TEST(WrongValues, CountedCopiesAreTakenAndWordsAreNotConstructors) {
+    EXPECT_EQ(to_string(stringEncodeOS(rts::con(OSHaiku_tag))), "haiku");
+    EXPECT_TRUE(VUX::Types::isTrue(isARM(rts::con(ArchAArch64_tag))));
+    EXPECT_EQ(to_string(stringEncodeArch(ArchARM(rts::con(ARMv6_tag), failing(), failing()))), "armv6");
+    EXPECT_THROW(stringEncodeOS(VUX::Types::I_hash(5)), rts::Exception);
+    EXPECT_THROW(stringEncodeOS(VUX::Types::W_hash(0)), rts::Exception);
 }
 
 // ---------------------------------------------------------------------------------------------

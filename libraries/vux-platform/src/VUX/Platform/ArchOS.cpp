@@ -28,13 +28,44 @@ Value ArchARM(Value isa, Value extensions, Value abi) {
 Value ArchOS(Value arch, Value os) { return rts::con(ArchOS_tag, std::move(arch), std::move(os)); }
 constinit const rts::StaticFun ArchOS_fun{rts::static_fun_info<&ArchOS>};
 
+// ---------------------------------------------------------------------------------------------
+// Reading a value of one of the types
+
+namespace {
+
+// The static object of each constructor without fields, by tag (null for one with fields).
+#define VUX_ARCHOS_STATIC(C) C##_closure.object(),
+#define VUX_ARCHOS_NOT_STATIC(C) nullptr,
+#define VUX_ARCHOS_STATICS(T)                                               \
+    constexpr std::array<const ::vux::rts::Object*, T##_count> T##_statics{ \
+        VUX_ARCHOS_##T(VUX_ARCHOS_STATIC, VUX_ARCHOS_NOT_STATIC)};
+VUX_ARCHOS_TYPES(VUX_ARCHOS_STATICS)
+
+// `v` forced and checked to be a value of the type. Shapes alone cannot tell OSLinux from ArchX86,
+// so a constructor without fields that is a static object must also be this type's own; a copy
+// that is counted (one read from text, say) is taken by its shape.
+template <size_t N>
+const Value& checked(const rts::DataType<N>& type, const std::array<const rts::Object*, N>& statics,
+                     const Value& v) {
+    const Value& x = rts::force_as(type, v);
+    const rts::Object* own = statics[x->tag];
+    if (RTS_UNLIKELY(own != nullptr && x.get() != own && x->rc.load(std::memory_order_relaxed) == 0))
+        rts::not_of_type(x.get(), type.expected);
+    return x;
+}
+#define VUX_ARCHOS_READER(T) \
+    const Value& force##T(const Value& v) { return checked(T##_type, T##_statics, v); }
+VUX_ARCHOS_TYPES(VUX_ARCHOS_READER)
+
+}  // namespace
+
 Value archOS_arch(const Value& archOS) {
     VUX_FUNCTION;
-    return Value(rts::force(rts::field(rts::force(archOS), 0)));
+    return Value(rts::force(rts::field(forceArchOS(archOS), 0)));
 }
 Value archOS_OS(const Value& archOS) {
     VUX_FUNCTION;
-    return Value(rts::force(rts::field(rts::force(archOS), 1)));
+    return Value(rts::force(rts::field(forceArchOS(archOS), 1)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -47,13 +78,14 @@ struct FieldOps {
     bool (*equal)(const Value&, const Value&);
     uint8_t (*order)(const Value&, const Value&);
 };
-// The fields of a constructor, by its tag.
+// The checked reader of a type, and the fields of its constructor of a tag.
+using Reader = const Value& (*)(const Value&);
 using FieldsOf = std::span<const FieldOps> (*)(uint8_t tag);
 
-template <FieldsOf fieldsOf>
+template <Reader read, FieldsOf fieldsOf>
 bool equal(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = read(x);
+    const Value& b = read(y);
     if (a->tag != b->tag) return false;
     std::span<const FieldOps> fields = fieldsOf(a->tag);
     for (size_t i = 0; i < fields.size(); ++i)
@@ -61,10 +93,10 @@ bool equal(const Value& x, const Value& y) {
     return true;
 }
 
-template <FieldsOf fieldsOf>
+template <Reader read, FieldsOf fieldsOf>
 uint8_t order(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = read(x);
+    const Value& b = read(y);
     if (a->tag != b->tag) return a->tag < b->tag ? Types::LT_tag : Types::GT_tag;
     std::span<const FieldOps> fields = fieldsOf(a->tag);
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -74,8 +106,8 @@ uint8_t order(const Value& x, const Value& y) {
     return Types::EQ_tag;
 }
 
-template <FieldsOf fieldsOf>
-constexpr FieldOps opsOf{&equal<fieldsOf>, &order<fieldsOf>};
+template <Reader read, FieldsOf fieldsOf>
+constexpr FieldOps opsOf{&equal<read, fieldsOf>, &order<read, fieldsOf>};
 
 std::span<const FieldOps> noFields(uint8_t) { return {}; }
 constexpr FieldsOf fields_ArmISA = &noFields;
@@ -93,16 +125,17 @@ uint8_t extensionsOrder(const Value& xs, const Value& ys) {
 }
 
 std::span<const FieldOps> fields_Arch(uint8_t tag) {
-    static constexpr std::array ppc64{opsOf<fields_PPC_64ABI>};
-    static constexpr std::array arm{opsOf<fields_ArmISA>, FieldOps{&extensionsEqual, &extensionsOrder},
-                                    opsOf<fields_ArmABI>};
+    static constexpr std::array ppc64{opsOf<&forcePPC_64ABI, fields_PPC_64ABI>};
+    static constexpr std::array arm{opsOf<&forceArmISA, fields_ArmISA>,
+                                    FieldOps{&extensionsEqual, &extensionsOrder},
+                                    opsOf<&forceArmABI, fields_ArmABI>};
     if (tag == ArchPPC_64_tag) return ppc64;
     if (tag == ArchARM_tag) return arm;
     return {};
 }
 
 std::span<const FieldOps> fields_ArchOS(uint8_t) {
-    static constexpr std::array archOS{opsOf<&fields_Arch>, opsOf<fields_OS>};
+    static constexpr std::array archOS{opsOf<&forceArch, &fields_Arch>, opsOf<&forceOS, fields_OS>};
     return archOS;
 }
 
@@ -113,6 +146,8 @@ Value ordering(uint8_t tag) { return Value::adopt(Types::Ordering_closure_tbl[ta
 
 // The nine operations of type T, each with its cost centre, and its two static records.
 // clang-format off
+#define VUX_ARCHOS_EQUAL(T, x, y) equal<&force##T, fields_##T>(x, y)
+#define VUX_ARCHOS_ORDER(T, x, y) order<&force##T, fields_##T>(x, y)
 #define VUX_ARCHOS_COMPARISON(name, result)                                                          \
     Value name(const Value& x, const Value& y) {                                                     \
         VUX_FUNCTION;                                                                                \
@@ -120,15 +155,15 @@ Value ordering(uint8_t tag) { return Value::adopt(Types::Ordering_closure_tbl[ta
     }
 #define VUX_ARCHOS_COMPARISONS(T)                                                                    \
     namespace {                                                                                      \
-    VUX_ARCHOS_COMPARISON(eq##T, fromBool(equal<fields_##T>(x, y)))                                  \
-    VUX_ARCHOS_COMPARISON(ne##T, fromBool(!equal<fields_##T>(x, y)))                                 \
-    VUX_ARCHOS_COMPARISON(compare##T, ordering(order<fields_##T>(x, y)))                             \
-    VUX_ARCHOS_COMPARISON(lt##T, fromBool(order<fields_##T>(x, y) == Types::LT_tag))                 \
-    VUX_ARCHOS_COMPARISON(le##T, fromBool(order<fields_##T>(x, y) != Types::GT_tag))                 \
-    VUX_ARCHOS_COMPARISON(gt##T, fromBool(order<fields_##T>(x, y) == Types::GT_tag))                 \
-    VUX_ARCHOS_COMPARISON(ge##T, fromBool(order<fields_##T>(x, y) != Types::LT_tag))                 \
-    VUX_ARCHOS_COMPARISON(max##T, evaluated(order<fields_##T>(x, y) == Types::GT_tag ? x : y))       \
-    VUX_ARCHOS_COMPARISON(min##T, evaluated(order<fields_##T>(x, y) == Types::GT_tag ? y : x))       \
+    VUX_ARCHOS_COMPARISON(eq##T, fromBool(VUX_ARCHOS_EQUAL(T, x, y)))                                \
+    VUX_ARCHOS_COMPARISON(ne##T, fromBool(!VUX_ARCHOS_EQUAL(T, x, y)))                               \
+    VUX_ARCHOS_COMPARISON(compare##T, ordering(VUX_ARCHOS_ORDER(T, x, y)))                           \
+    VUX_ARCHOS_COMPARISON(lt##T, fromBool(VUX_ARCHOS_ORDER(T, x, y) == Types::LT_tag))               \
+    VUX_ARCHOS_COMPARISON(le##T, fromBool(VUX_ARCHOS_ORDER(T, x, y) != Types::GT_tag))               \
+    VUX_ARCHOS_COMPARISON(gt##T, fromBool(VUX_ARCHOS_ORDER(T, x, y) == Types::GT_tag))               \
+    VUX_ARCHOS_COMPARISON(ge##T, fromBool(VUX_ARCHOS_ORDER(T, x, y) != Types::LT_tag))               \
+    VUX_ARCHOS_COMPARISON(max##T, evaluated(VUX_ARCHOS_ORDER(T, x, y) == Types::GT_tag ? x : y))     \
+    VUX_ARCHOS_COMPARISON(min##T, evaluated(VUX_ARCHOS_ORDER(T, x, y) == Types::GT_tag ? y : x))     \
     }                                                                                                \
     constinit const Record::Static<C_Eq_class> inst_Eq_##T##_closure{fn<&eq##T>, fn<&ne##T>};        \
     constinit const Record::Static<C_Ord_class> inst_Ord_##T##_closure{                              \
@@ -194,68 +229,40 @@ constexpr std::array<ObjectFormat, OS_count> objectFormats = [] {
     return f;
 }();
 
-// The static object of each constructor without fields, by tag (null for one with fields), of the
-// types read below.
-#define VUX_ARCHOS_STATIC(C) C##_closure.object(),
-#define VUX_ARCHOS_NOT_STATIC(C) nullptr,
-#define VUX_ARCHOS_STATICS(T)                                        \
-    constexpr std::array<const ::vux::rts::Object*, T##_count> T##_statics{ \
-        VUX_ARCHOS_##T(VUX_ARCHOS_STATIC, VUX_ARCHOS_NOT_STATIC)};
-VUX_ARCHOS_STATICS(ArmISA)
-VUX_ARCHOS_STATICS(Arch)
-VUX_ARCHOS_STATICS(OS)
-
-// The tag of `v`, forced, checked to be a value of the type whose static objects are `statics`: a
-// tag beyond its constructors raises, and so does the static object of another type's constructor
-// without fields (tags alone cannot tell OSLinux from ArchX86; this type's own are this object,
-// or a copy that is counted).
-template <size_t N>
-uint8_t tagIn(const Value& v, const std::array<const rts::Object*, N>& statics, const char* type) {
-    const Value& x = rts::force(v);
-    const uint8_t tag = rts::tag_of(x);
-    const bool known = tag < N && (statics[tag] == nullptr
-                                       ? x->nptrs != 0
-                                       : x->nptrs == 0 && (x.get() == statics[tag] || x->rc.load() != 0));
-    if (RTS_UNLIKELY(!known)) rts::unexpected(x.get(), "a value of type %s", type);
-    return tag;
-}
-uint8_t archTag(const Value& v) { return tagIn(v, Arch_statics, "Arch"); }
-uint8_t osTag(const Value& v) { return tagIn(v, OS_statics, "OS"); }
 Value tokenValue(Token* token) { return Value(token->get()); }
 }  // namespace
 
 Value stringEncodeArch(const Value& arch) {
     VUX_FUNCTION;
-    const uint8_t tag = archTag(arch);
-    if (tag == ArchARM_tag)
-        return tokenValue(armTokens[tagIn(rts::field(rts::force(arch), 0), ArmISA_statics, "ArmISA")]);
-    return tokenValue(archTokens[tag]);
+    const Value& a = forceArch(arch);
+    if (a->tag == ArchARM_tag) return tokenValue(armTokens[forceArmISA(rts::field(a, 0))->tag]);
+    return tokenValue(archTokens[a->tag]);
 }
 
 Value stringEncodeOS(const Value& os) {
     VUX_FUNCTION;
-    return tokenValue(osTokens[osTag(os)]);
+    return tokenValue(osTokens[forceOS(os)->tag]);
 }
 
 Value osElfTarget(const Value& os) {
     VUX_FUNCTION;
-    return fromBool(objectFormats[osTag(os)] == ObjectFormat::Elf);
+    return fromBool(objectFormats[forceOS(os)->tag] == ObjectFormat::Elf);
 }
 
 Value osMachOTarget(const Value& os) {
     VUX_FUNCTION;
-    return fromBool(objectFormats[osTag(os)] == ObjectFormat::MachO);
+    return fromBool(objectFormats[forceOS(os)->tag] == ObjectFormat::MachO);
 }
 
 Value isARM(const Value& arch) {
     VUX_FUNCTION;
-    uint8_t tag = archTag(arch);
+    uint8_t tag = forceArch(arch)->tag;
     return fromBool(tag == ArchARM_tag || tag == ArchAArch64_tag);
 }
 
 Value isPPC(const Value& arch) {
     VUX_FUNCTION;
-    uint8_t tag = archTag(arch);
+    uint8_t tag = forceArch(arch)->tag;
     return fromBool(tag == ArchPPC_tag || tag == ArchPPC_64_tag);
 }
 

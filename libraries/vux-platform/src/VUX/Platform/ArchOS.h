@@ -63,6 +63,24 @@ using rts::Value;
 // promoted to a type, `tc_prime_C`.
 VUX_ARCHOS_TYPES(VUX_ARCHOS_DECLARE_TYPE)
 
+// The description of each type (rts/DataType.h), by which every operation reads a value it is
+// given: ArchPPC_64 holds its ABI, ArchARM its level, extensions and ABI, ArchOS both parts; the
+// other constructors have no fields.
+inline constexpr rts::ConFields ArchPPC_64_refs{1}, ArchARM_refs{3}, ArchOS_refs{2};
+// clang-format off
+#define VUX_ARCHOS_NO_REFS(C) ::vux::rts::ConFields{},
+#define VUX_ARCHOS_REFS(C) C##_refs,
+#define VUX_ARCHOS_DESCRIBE(T, what) \
+    inline constexpr rts::DataType T##_type{what, {VUX_ARCHOS_##T(VUX_ARCHOS_NO_REFS, VUX_ARCHOS_REFS)}};
+// clang-format on
+VUX_ARCHOS_DESCRIBE(ArmISA, "an ArmISA (ARMv5, ARMv6 or ARMv7)")
+VUX_ARCHOS_DESCRIBE(ArmISAExt, "an ArmISAExt")
+VUX_ARCHOS_DESCRIBE(ArmABI, "an ArmABI (SOFT, SOFTFP or HARD)")
+VUX_ARCHOS_DESCRIBE(PPC_64ABI, "a PPC_64ABI (ELF_V1 or ELF_V2)")
+VUX_ARCHOS_DESCRIBE(Arch, "an Arch")
+VUX_ARCHOS_DESCRIBE(OS, "an OS")
+VUX_ARCHOS_DESCRIBE(ArchOS, "an ArchOS")
+
 // The constructors with fields; nothing is evaluated.
 Value ArchPPC_64(Value abi);
 Value ArchARM(Value isa, Value extensions, Value abi);
