@@ -16,7 +16,7 @@ constinit const rts::StaticNullary WriteOnly_closure{WriteOnly_tag};
 constinit const rts::StaticNullary ReadWrite_closure{ReadWrite_tag};
 
 bool flag(const Value& flags, OpenFileFlagsField f) {
-    return VUX::Types::isTrue(rts::force(flagsField(flags, f)));
+    return rts::force_tag(VUX::Types::Bool_type, flagsField(flags, f)) == VUX::Types::True_tag;
 }
 }  // namespace
 
@@ -60,8 +60,8 @@ OpenBits openBits(const Value& openMode, const Value& flags) {
     OpenBits bits{kAccess[rts::force_tag(OpenMode_type, openMode)], 0};
     for (auto [field, bit] : kBits)
         if (flag(flags, field)) bits.flags |= bit;
-    const Value& creatMode = rts::force(flagsField(flags, creat));
-    if (VUX::Internal::Maybe::isJust(creatMode)) {
+    const Value& creatMode = VUX::Internal::Maybe::forceMaybe(flagsField(flags, creat));
+    if (creatMode->tag == VUX::Internal::Maybe::Just_tag) {
         bits.flags |= O_CREAT;
         bits.mode = fileModeOf(rts::field(creatMode, 0));
     }
@@ -73,8 +73,8 @@ void checkPath(std::string_view location, std::string_view path) {
 }
 
 int openat_(const Value& dirFd, const char* path, const Value& openMode, const Value& flags) {
-    const Value& dir = rts::force(dirFd);
-    int at = VUX::Internal::Maybe::isJust(dir) ? fdOf(rts::field(dir, 0)) : AT_FDCWD;
+    const Value& dir = VUX::Internal::Maybe::forceMaybe(dirFd);
+    int at = dir->tag == VUX::Internal::Maybe::Just_tag ? fdOf(rts::field(dir, 0)) : AT_FDCWD;
     OpenBits bits = openBits(openMode, flags);
     return ::openat(at, path, bits.flags, static_cast<mode_t>(bits.mode));
 }

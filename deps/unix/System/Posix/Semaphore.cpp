@@ -80,8 +80,8 @@ Value semOpen(const Value& name, const Value& flags, const Value& mode, int64_t 
     std::string bytes = nameBytes(name);
     const Value& f = rts::force_as(OpenSemFlags_type, flags);
     int oflag = 0;
-    if (VUX::Types::isTrue(rts::force(rts::field(f, 0)))) oflag |= O_CREAT;
-    if (VUX::Types::isTrue(rts::force(rts::field(f, 1)))) oflag |= O_EXCL;
+    if (rts::force_tag(VUX::Types::Bool_type, rts::field(f, 0)) == VUX::Types::True_tag) oflag |= O_CREAT;
+    if (rts::force_tag(VUX::Types::Bool_type, rts::field(f, 1)) == VUX::Types::True_tag) oflag |= O_EXCL;
     auto m = static_cast<mode_t>(IO::fileModeOf(mode));
     if (value < 0 || value > SEM_VALUE_MAX) Error::throwErrnoPath("semOpen", bytes, EINVAL);
     sem_t* sem = IO::withFilePath("semOpen", bytes, [&](const char* p) {
