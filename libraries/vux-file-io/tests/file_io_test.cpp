@@ -507,6 +507,125 @@ TEST_F(FileIO, TemplateErrors) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Values of another type: refused before any system call
+
+// One of each kind of value a caller can pass by mistake.
+struct Wrong {
+    const char* what;
+    Value value;
+};
+std::vector<Wrong> wrongValues() {
+    return {{"a constructor of tag 200 without fields", rts::con(200)},
+            {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
+            {"a constructor of tag 5 with three fields",
+             rts::con(5, VUX::Types::I_hash(1), VUX::Types::I_hash(2), VUX::Types::I_hash(3))},
+            {"a function", rts::fun<1>([](const Value& v) { return v; })},
+            {"a boxed Int", VUX::Types::I_hash(5)},
+            {"a boxed Double", VUX::Types::D_hash(0.5)},
+            {"an empty reference", Value()}};
+}
+
+// Every opener and bracket, given a path and a wrong value in the place of its mode or flags.
+struct Opener {
+    const char* name;
+    std::function<void(const Value& path, const Value& wrong)> open;
+    const char* expected;
+};
+
+TEST_F(FileIO, AWrongModeOrFlagRecordOpensAndCreatesNothing) {
+    bool ran = false;
+    const Value body = act([&](const Value&) {
+        ran = true;
+        return VUX::Tuple::Unit();
+    });
+    const Value flags = Platform::defaultFileFlags_prime();
+    const Opener openers[] = {
+        {"openFile", [](const Value& p, const Value& w) { run(OsPath::openFile(p, w)); },
+         "expected an IOMode"},
+        {"openBinaryFile", [](const Value& p, const Value& w) { run(OsPath::openBinaryFile(p, w)); },
+         "expected an IOMode"},
+        {"openFileWithCloseOnExec",
+         [](const Value& p, const Value& w) { run(OsPath::openFileWithCloseOnExec(p, w)); },
+         "expected an IOMode"},
+        {"openExistingFile", [](const Value& p, const Value& w) { run(OsPath::openExistingFile(p, w)); },
+         "expected an IOMode"},
+        {"openExistingFileWithCloseOnExec",
+         [](const Value& p, const Value& w) { run(OsPath::openExistingFileWithCloseOnExec(p, w)); },
+         "expected an IOMode"},
+        {"withFile", [&](const Value& p, const Value& w) { run(OsPath::withFile(p, w, body)); },
+         "expected an IOMode"},
+        {"withBinaryFile", [&](const Value& p, const Value& w) { run(OsPath::withBinaryFile(p, w, body)); },
+         "expected an IOMode"},
+        {"withFile'", [&](const Value& p, const Value& w) { run(OsPath::withFile_prime(p, w, body)); },
+         "expected an IOMode"},
+        {"withBinaryFile'",
+         [&](const Value& p, const Value& w) { run(OsPath::withBinaryFile_prime(p, w, body)); },
+         "expected an IOMode"},
+        {"openFile by platform path",
+         [](const Value& p, const Value& w) { run(PlatformPath::openFile(p, w)); }, "expected an IOMode"},
+        {"withFile by platform path",
+         [&](const Value& p, const Value& w) { run(PlatformPath::withFile(p, w, body)); },
+         "expected an IOMode"},
+        {"the platform's openFile", [](const Value& p, const Value& w) { run(Platform::openFile(p, w)); },
+         "expected an IOMode"},
+        {"the platform's openFile_",
+         [&](const Value& p, const Value& w) { run(Platform::openFile_(flags, p, w)); },
+         "expected an IOMode"},
+        {"the platform's openExistingFile_",
+         [&](const Value& p, const Value& w) { run(Platform::openExistingFile_(flags, p, w)); },
+         "expected an IOMode"},
+        {"openFile_'s flag record",
+         [](const Value& p, const Value& w) { run(Platform::openFile_(w, p, ReadWriteMode())); },
+         "expected an OpenFileFlags record"},
+        {"openFile_'s flag record in ReadMode",
+         [](const Value& p, const Value& w) { run(Platform::openFile_(w, p, ReadMode())); },
+         "expected an OpenFileFlags record"},
+        {"a Bool of openFile_'s flag record",
+         [&](const Value& p, const Value& w) {
+             run(Platform::openFile_(Posix::withFlag(flags, Posix::append, w), p, WriteMode()));
+         },
+         "expected a Bool"},
+    };
+    const std::string kept = dir / "kept";
+    writeBytes(kept, "kept");
+    const int descriptors = openDescriptors();
+    for (const Opener& o : openers) {
+        for (const Wrong& w : wrongValues()) {
+            for (const std::string& path : {dir / "missing", kept}) {
+                SCOPED_TRACE(std::string(o.name) + " given " + w.what + " on " + path);
+                try {
+                    o.open(osp(path), w.value);
+                    ADD_FAILURE() << "no exception";
+                } catch (const rts::Exception& e) {
+                    const std::string text = rts::display(e);
+                    EXPECT_NE(text.find(o.expected), std::string::npos) << text;
+                }
+                EXPECT_FALSE(exists(dir / "missing")) << "the file was created";
+                EXPECT_EQ(readBytes(kept), "kept");
+                EXPECT_EQ(openDescriptors(), descriptors) << "a descriptor was opened";
+                EXPECT_FALSE(ran) << "the action ran";
+                ::unlink((dir / "missing").c_str());
+            }
+        }
+    }
+}
+
+// The name parts of a temporary file are read before a name is tried.
+TEST_F(FileIO, AWrongNameOfATemporaryFileCreatesNothing) {
+    for (const Wrong& w : wrongValues()) {
+        if (w.what == std::string("a pair")) continue;  // the shape of the name parts
+        SCOPED_TRACE(w.what);
+        try {
+            run(Platform::findTempName(w.value, str("openTempFile"), osp(dir.path()), 0600));
+            ADD_FAILURE() << "no exception";
+        } catch (const rts::Exception& e) {
+            EXPECT_NE(rts::display(e).find("expected a pair"), std::string::npos) << rts::display(e);
+        }
+        EXPECT_EQ(countEntries(dir.path()), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Profiling
 
 #ifdef VUX_PROFILING

@@ -119,7 +119,9 @@ Value closeOnExecFileFlags() { return closeOnExecFileFlags_closure.value(); }
 Value openFlagsFor(bool existing, const Value& flags, const Value& mode) {
     using Posix::withFlag;
     Value t = True_closure.value();
-    switch (rts::force(mode)->tag) {
+    // A value that is not an IOMode is refused here, before openat: it must not open, let alone
+    // create, a file.
+    switch (rts::force_tag(HandleTypes::IOMode_type, mode)) {
         case HandleTypes::ReadMode_tag: return VUX::Tuple::Tuple2(Posix::ReadOnly(), flags);
         case HandleTypes::WriteMode_tag: {
             Value f = withFlag(flags, Posix::trunc, t);
@@ -131,10 +133,10 @@ Value openFlagsFor(bool existing, const Value& flags, const Value& mode) {
             if (!existing) f = withFlag(f, Posix::creat, createWith(kCreationMode));
             return VUX::Tuple::Tuple2(Posix::WriteOnly(), std::move(f));
         }
-        default:
-            return VUX::Tuple::Tuple2(Posix::ReadWrite(),
-                                      existing ? flags : withFlag(flags, Posix::creat, createWith(kCreationMode)));
+        case HandleTypes::ReadWriteMode_tag: break;
     }
+    return VUX::Tuple::Tuple2(Posix::ReadWrite(),
+                              existing ? flags : withFlag(flags, Posix::creat, createWith(kCreationMode)));
 }
 
 Value openFile_(Value flags, Value path, Value mode) {
@@ -203,9 +205,9 @@ Value findTempName(Value nameAndExtension, Value location, Value dir, uint32_t m
     VUX_SCC("findTempName");
     return io([=]() -> Value {
         Value flags = tempFileFlags(mode);
+        const Value& parts = rts::force_as(VUX::Tuple::Tuple2_type, nameAndExtension);
         for (;;) {
             Value generated = runIO(rand_string());
-            const Value& parts = rts::force(nameAndExtension);
             std::string name = OsString::toStdString(rts::field(parts, 0)) + OsString::toStdString(generated) +
                                OsString::toStdString(rts::field(parts, 1));
             Value path = System::OsPath::Posix::combine(dir, OsString::fromBytes(name));
