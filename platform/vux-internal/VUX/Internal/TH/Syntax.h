@@ -36,6 +36,9 @@
 //     "VUX.Prim" (unboxed).
 //   - `oneName` and `manyName` are the global data constructors "One" and "Many" of "VUX.Types"
 //     in "vux-prim", the two multiplicities.
+//   - Each type is described from its list below (`Exp_type`...), and every read of a caller's
+//     value by its constructor, here and in the printers, goes through `rts::force_as` with it: a
+//     value of another type or shape raises "expected an Exp, got ...".
 #pragma once
 
 #include <cstdint>
