@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Testing.h"
+#include "Text/PrettyPrint/Drovane.h"
 #include "VUX/Boot/TH/Ppr.h"
 #include "VUX/Internal/Exception.h"
 #include "VUX/Internal/TH/Syntax.h"
@@ -359,6 +360,75 @@ TEST(PprClause, LetAndWhereBlocksHoldDeclarations) {
     } catch (const rts::Exception& e) {
         EXPECT_TRUE(vux::testing::is_failure(e));
     }
+}
+
+// Trees whose text reads back as the same tree only with the separators or brackets below; each
+// row gives the line length of its layout.
+struct WidthRow {
+    int64_t width;
+    Value doc;
+    const char* text;
+};
+
+std::string renderedAt(int64_t width, const Value& m) {
+    namespace D = Text::PrettyPrint::Drovane;
+    Value style = D::Style(D::PageMode_closure.value(), int_(width), VUX::Types::F_hash(1.5f));
+    return to_string(D::renderStyle(style, L::to_Drovane_Doc(m)));
+}
+
+void expectWidthRows(std::initializer_list<WidthRow> rows) {
+    for (const WidthRow& r : rows) EXPECT_EQ(renderedAt(r.width, r.doc), r.text) << "at width " << r.width;
+}
+
+TEST(PprBrackets, TextsReadBackAsTheirTrees) {
+    Value a = v("a");
+    Value valA = ValD(pv("a"), NormalB(x), list({}));
+    // g b = g; g _ = y, and with g c = x after them
+    Value gb = Clause(list({pv("b")}), NormalB(g), list({})),
+          g_ = Clause(list({WildP()}), NormalB(y), list({})),
+          gc = Clause(list({pv("c")}), NormalB(x), list({}));
+    Value g2 = FunD(mkName("g"), list({gb, g_})), g3 = FunD(mkName("g"), list({gb, g_, gc}));
+    Value letG = LetE(list({g2, valA}), lit(7));
+    expectWidthRows({
+        // the clauses of a function in a braced let block are items of the block
+        {100, pprExp(noPrec, letG), "let {g b = g; g _ = y; a = x}\n in 7"},
+        {36, pprExp(noPrec, letG), "let {g b = g; g _ = y;\n     a = x}\n in 7"},
+        {20, pprExp(noPrec, letG), "let {g b = g;\n     g _ = y;\n     a = x}\n in 7"},
+        {20, pprExp(noPrec, LetE(list({valA, g3}), a)),
+         "let {a = x;\n     g b = g;\n     g _ = y;\n     g c = x}\n in a"},
+        {100, pprExp(noPrec, AppE(f, LamE(list({pv("b")}), letG))),
+         "f (\\b -> let {g b = g; g _ = y; a = x}\n          in 7)"},
+        {100, pprExp(noPrec, LetE(list({ValD(pv("a"), NormalB(letG), list({})), g2}), a)),
+         "let {a = let {g b = g; g _ = y; a = x}\n          in 7;\n     g b = g; g _ = y}\n in a"},
+    });
+}
+
+// Texts that read back as they are keep their text: a right section of "-", infix chains, view
+// expressions and signature operands that end where they stand, type arguments other than "*".
+TEST(PprBrackets, TextsThatReadBackStayAsTheyAre) {
+    Value int_t = ConT(mkName("Int"));
+    expectRows({
+        {noPrec, InfixE(nothing(), op("-"), just(lit(8))), "(- 8)"},
+        {noPrec, InfixE(just(AppE(f, x)), op("+"), nothing()), "(f x +)"},
+        {noPrec, InfixE(nothing(), op("+"), just(x)), "(+ x)"},
+        {noPrec, uplus(uplus(x, y), InfixE(just(x), op("*"), just(y))), "x + y + x * y"},
+        {noPrec, AppTypeE(g, AppT(ConT(mkName("Maybe")), StarT())), "g @(Maybe *)"},
+        {noPrec, LetE(list({ValD(pv("a"), NormalB(x), list({})), ValD(pv("b"), NormalB(y), list({}))}), x),
+         "let {a = x; b = y}\n in x"},
+    });
+    struct PatRow {
+        Value pat;
+        const char* text;
+    } rows[] = {
+        {ViewP(lit(-5), pv("a")), "(-5 -> a)"},
+        {ViewP(plus(x, y), pv("a")), "(x + y -> a)"},
+        {ViewP(CompE(list({stmt(x)})), pv("a")), "([x] -> a)"},
+        {SigP(BangP(pv("a")), int_t), "!a :: Int"},
+        {SigP(LitP(IntegerL(integer(-5))), int_t), "-5 :: Int"},
+        {SigP(ParensP(SigP(pv("a"), int_t)), int_t), "(a :: Int) :: Int"},
+        {ConP(mkName("J"), list({T, int_t}), list({})), "J @T @Int"},
+    };
+    for (const PatRow& r : rows) EXPECT_EQ(pat(noPrec, r.pat), r.text);
 }
 
 // Expressions nested 10^5 deep: a catchable stack overflow on an ordinary thread, the whole text

@@ -252,6 +252,9 @@ VUX_STATIC_INSTANCE(inst_Ppr_Range, C_Ppr_class);
 // the clauses of a function are joined by ";", GADT constructors stand in braces, and families
 // and instances lose their "family" or "instance" keyword.
 Value ppr_dec(bool alone, const Value& dec);
+// A declaration in the braces of a let: as on its own, except that the clauses of a function are
+// items of the block like the declarations, each but the last followed by ";".
+Value ppr_let_dec(const Value& dec);
 // The "where" block of local declarations, nested by 4: "where {d1; d2}", the members on one line
 // when they fit, else one per line aligned after "{"; nothing for none.
 Value where_clause(const Value& decs);

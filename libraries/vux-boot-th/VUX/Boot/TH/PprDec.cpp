@@ -153,6 +153,12 @@ Value ppr_dec(bool alone, const Value& dec) {
     return deferred([alone, dec] { return declaration(alone, dec); });
 }
 
+// A function is printed as a member of a block, its clauses joined by ";"; any other declaration as
+// on its own.
+Value ppr_let_dec(const Value& dec) {
+    return deferred([dec] { return declaration(S::forceAs<S::Dec_forms>(dec)->tag != S::FunD_tag, dec); });
+}
+
 Value where_clause(const Value& decs) {
     VUX_FUNCTION;
     std::vector<Value> members = docsOf(decs, decMember);

@@ -87,8 +87,14 @@ Value pprMultiIf(const Value& alternatives) {
 }
 
 Value pprLet(const Value& decs, const Value& body) {
-    std::vector<Value> ds = docsOf(decs, [](const Value& d) { return ppr_dec(true, d); });
-    Value block = ds.empty() ? empty() : ds.size() == 1 ? ds[0] : itemBlock(std::move(ds));
+    std::vector<Value> ds = elements(decs);
+    Value block = empty();
+    if (ds.size() == 1) {
+        block = ppr_dec(true, ds[0]);
+    } else if (ds.size() > 1) {
+        for (Value& d : ds) d = ppr_let_dec(d);
+        block = itemBlock(std::move(ds));
+    }
     return above(spaced(Keywords::kwLet(), block), spaced(Keywords::kwIn(), pprExp(noPrec, body)));
 }
 
