@@ -389,6 +389,7 @@ TEST(PprBrackets, TextsReadBackAsTheirTrees) {
           gc = Clause(list({pv("c")}), NormalB(x), list({}));
     Value g2 = FunD(mkName("g"), list({gb, g_})), g3 = FunD(mkName("g"), list({gb, g_, gc}));
     Value letG = LetE(list({g2, valA}), lit(7));
+    Value star = StarT();
     expectWidthRows({
         // the clauses of a function in a braced let block are items of the block
         {100, pprExp(noPrec, letG), "let {g b = g; g _ = y; a = x}\n in 7"},
@@ -400,6 +401,12 @@ TEST(PprBrackets, TextsReadBackAsTheirTrees) {
          "f (\\b -> let {g b = g; g _ = y; a = x}\n          in 7)"},
         {100, pprExp(noPrec, LetE(list({ValD(pv("a"), NormalB(letG), list({})), g2}), a)),
          "let {a = let {g b = g; g _ = y; a = x}\n          in 7;\n     g b = g; g _ = y}\n in a"},
+        // "*" as a visible type argument
+        {100, pprExp(noPrec, AppTypeE(g, star)), "g @(*)"},
+        {100, pprExp(noPrec, AppTypeE(AppTypeE(g, star), star)), "g @(*) @(*)"},
+        {100, pprExp(noPrec, AppE(f, AppTypeE(g, star))), "f (g @(*))"},
+        {100, pprPat(noPrec, ConP(mkName("Just"), list({star}), list({}))), "Just @(*)"},
+        {100, pprPat(appPrec, ConP(mkName("J"), list({star, T}), list({pv("a")}))), "(J @(*) @T a)"},
     });
 }
 

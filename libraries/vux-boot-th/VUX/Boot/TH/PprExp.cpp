@@ -22,7 +22,6 @@ using detail::elements;
 using detail::itemBlock;
 using detail::listOf;
 using detail::spaced;
-using Keywords::kwAt;
 
 namespace {
 VUX_PPR_CHARACTER(kwDotChar, '.')
@@ -159,8 +158,7 @@ Value pprExp(int64_t p, const Value& exp) {
         case S::LitE_tag: return pprLit(p, f(0));
         case S::AppE_tag: return parensIf(p >= appPrec, spaced(pprExp(opPrec, f(0)), pprExp(appPrec, f(1))));
         case S::AppTypeE_tag:
-            return parensIf(p >= appPrec,
-                            beside(spaced(pprExp(opPrec, f(0)), kwAt()), pprType(appPrec, f(1))));
+            return parensIf(p >= appPrec, spaced(pprExp(opPrec, f(0)), pprParendTypeArg(TyArg(f(1)))));
         case S::InfixE_tag: return pprInfix(p, e);
         case S::UInfixE_tag:
             return parensIf(p > unopPrec, spaced(spaced(pprExp(unopPrec, f(0)), pprInfixExp(f(1))),

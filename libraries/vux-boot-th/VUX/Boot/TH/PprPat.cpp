@@ -36,8 +36,7 @@ Value pprPatNoPrec(const Value& p) { return pprPat(noPrec, p); }
 Value pprPatApp(const Value& p) { return pprPat(appPrec, p); }
 
 Value pprConPattern(const Value& name, const Value& types, const Value& args) {
-    std::vector<Value> tys =
-        docsOf(types, [](const Value& t) { return beside(kwAtChar(), pprType(appPrec, t)); });
+    std::vector<Value> tys = docsOf(types, [](const Value& t) { return pprParendTypeArg(TyArg(t)); });
     return spaced(spaced(applied(name), sep(listOf(std::move(tys)))), sep(listOf(docsOf(args, pprPatApp))));
 }
 Value pprInfixPattern(int64_t sides, const Value& p) {
