@@ -407,6 +407,20 @@ TEST(PprBrackets, TextsReadBackAsTheirTrees) {
         {100, pprExp(noPrec, AppE(f, AppTypeE(g, star))), "f (g @(*))"},
         {100, pprPat(noPrec, ConP(mkName("Just"), list({star}), list({}))), "Just @(*)"},
         {100, pprPat(appPrec, ConP(mkName("J"), list({star, T}), list({pv("a")}))), "(J @(*) @T a)"},
+        // the operand of a section is printed as an operand of a full infix application
+        {100, pprExp(noPrec, InfixE(just(LamE(list({WildP()}), v("b"))), ConE(mkName(":+")), nothing())),
+         "((\\_ -> b) :+)"},
+        {100, pprExp(noPrec, InfixE(nothing(), op("*"), just(SigE(a, VarT(mkName("b")))))), "(* (a :: b))"},
+        {100,
+         pprExp(noPrec, InfixE(just(InfixE(just(ConE(mkName("Nothing"))), op("div"), just(g))),
+                               ConE(mkName("Cons")), nothing())),
+         "((Nothing `div` g) `Cons`)"},
+        {100, pprExp(noPrec, InfixE(nothing(), op("+"), just(lit(-8)))), "(+ (-8))"},
+        {100, pprExp(noPrec, InfixE(just(uplus(x, y)), op("*"), nothing())), "((x + y) *)"},
+        {100, pprExp(noPrec, InfixE(nothing(), op("*"), just(InfixE(just(SigE(x, T)), op("+"), nothing())))),
+         "(* ((x :: T) +))"},
+        {20, pprExp(noPrec, InfixE(just(CondE(x, y, f)), op("+"), nothing())),
+         "((if x\n   then y\n   else f) +)"},
     });
 }
 

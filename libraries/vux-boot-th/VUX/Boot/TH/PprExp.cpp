@@ -55,11 +55,11 @@ Value pprTuple(int64_t p, const Value& elems) {
 Value pprInfix(int64_t p, const Value& e) {
     const Value& left = rts::field(e, 0);
     const Value& right = rts::field(e, 2);
-    if (VUX::Internal::Maybe::isJust(left) && VUX::Internal::Maybe::isJust(right))
-        return parensIf(p >= opPrec, spaced(spaced(pprMaybeExp(opPrec, left), pprInfixExp(rts::field(e, 1))),
-                                            pprMaybeExp(opPrec, right)));
-    return parens(
-        spaced(spaced(pprMaybeExp(noPrec, left), pprInfixExp(rts::field(e, 1))), pprMaybeExp(noPrec, right)));
+    bool full = VUX::Internal::Maybe::isJust(left) && VUX::Internal::Maybe::isJust(right);
+    // The operand of a section is printed as an operand of the full application is.
+    Value operands =
+        spaced(spaced(pprMaybeExp(opPrec, left), pprInfixExp(rts::field(e, 1))), pprMaybeExp(opPrec, right));
+    return full ? parensIf(p >= opPrec, operands) : parens(operands);
 }
 
 Value quantified(int64_t p, const Value& head, const Value& body) {
