@@ -390,6 +390,7 @@ TEST(PprBrackets, TextsReadBackAsTheirTrees) {
     Value g2 = FunD(mkName("g"), list({gb, g_})), g3 = FunD(mkName("g"), list({gb, g_, gc}));
     Value letG = LetE(list({g2, valA}), lit(7));
     Value star = StarT();
+    Value intT = ConT(mkName("Int")), lamX = LamE(list({pv("x")}), x);
     expectWidthRows({
         // the clauses of a function in a braced let block are items of the block
         {100, pprExp(noPrec, letG), "let {g b = g; g _ = y; a = x}\n in 7"},
@@ -421,6 +422,16 @@ TEST(PprBrackets, TextsReadBackAsTheirTrees) {
          "(* ((x :: T) +))"},
         {20, pprExp(noPrec, InfixE(just(CondE(x, y, f)), op("+"), nothing())),
          "((if x\n   then y\n   else f) +)"},
+        // the expression of a view pattern that would run on over the "->" is bracketed
+        {100, pprPat(noPrec, ViewP(SigE(lit(-5), intT), BangP(WildP()))), "(((-5) :: Int) -> !_)"},
+        {100, pprPat(noPrec, ViewP(lamX, pv("a"))), "((\\x -> x) -> a)"},
+        {100, pprPat(noPrec, ViewP(CondE(x, y, f), pv("a"))), "((if x then y else f) -> a)"},
+        {100, pprPat(noPrec, ViewP(LetE(list({valA}), a), pv("a"))), "((let a = x\n   in a) -> a)"},
+        {100, pprPat(noPrec, ViewP(CaseE(x, list({match(pv("y"), y)})), pv("a"))),
+         "((case x of\n  {y -> y}) -> a)"},
+        {100, pprPat(noPrec, ViewP(LamE(list({}), SigE(x, T)), pv("a"))), "((x :: T) -> a)"},
+        {100, pprPat(noPrec, ViewP(SigE(f, T), ViewP(lamX, pv("a")))), "((f :: T) -> ((\\x -> x) -> a))"},
+        {100, pprExp(noPrec, LamE(list({ViewP(SigE(x, T), pv("a"))}), a)), "\\((x :: T) -> a) -> a"},
     });
 }
 

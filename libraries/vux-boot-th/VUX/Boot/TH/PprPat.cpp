@@ -47,6 +47,22 @@ Value pprFieldPattern(const Value& field) {
     const Value& f = rts::force_as(VUX::Tuple::Tuple2_type, field);
     return spaced(spaced(applied(rts::field(f, 0)), equals()), pprPat(noPrec, rts::field(f, 1)));
 }
+// Whether a view pattern brackets its expression before the "->": an expression that ends in an
+// open construct, a signature (whose type would take the "->" in) or a lambda, let, if or case.
+bool runsOn(const Value& exp) {
+    const Value& e = S::forceAs<S::Exp_forms>(exp);
+    switch (e->tag) {
+        case S::SigE_tag:
+        case S::CondE_tag:
+        case S::MultiIfE_tag:
+        case S::LetE_tag:
+        case S::CaseE_tag: return true;
+        case S::LamE_tag:  // without patterns a lambda prints as its body
+            return VUX::Types::forceList(rts::field(e, 0))->tag == VUX::Types::Cons_tag ||
+                   runsOn(rts::field(e, 1));
+        default: return false;
+    }
+}
 Value pprTuplePattern(int64_t p, const Value& elems) {
     std::vector<Value> xs = elements(elems);
     if (xs.empty()) return emptyTuplePattern_closure.get();
@@ -83,7 +99,9 @@ Value pprPat(int64_t p, const Value& pat) {
         case S::SigP_tag:
             return parensIf(p > noPrec,
                             spaced(spaced(pprPat(noPrec, f(0)), dcolon()), pprType(noPrec, f(1))));
-        case S::ViewP_tag: return parens(spaced(spaced(pprExp(noPrec, f(0)), arrow()), pprPat(noPrec, f(1))));
+        case S::ViewP_tag:
+            return parens(
+                spaced(spaced(parensIf(runsOn(f(0)), pprExp(noPrec, f(0))), arrow()), pprPat(noPrec, f(1))));
         case S::TypeP_tag: return parens(spaced(Keywords::kwType(), pprType(noPrec, f(0))));
         case S::InvisP_tag: return parens(spaced(kwAtChar(), pprType(noPrec, f(0))));
         default: {
