@@ -432,6 +432,13 @@ TEST(PprBrackets, TextsReadBackAsTheirTrees) {
         {100, pprPat(noPrec, ViewP(LamE(list({}), SigE(x, T)), pv("a"))), "((x :: T) -> a)"},
         {100, pprPat(noPrec, ViewP(SigE(f, T), ViewP(lamX, pv("a")))), "((f :: T) -> ((\\x -> x) -> a))"},
         {100, pprExp(noPrec, LamE(list({ViewP(SigE(x, T), pv("a"))}), a)), "\\((x :: T) -> a) -> a"},
+        // a signature pattern inside a signature pattern
+        {100, pprPat(noPrec, SigP(SigP(pv("b"), star), star)), "(b :: *) :: *"},
+        {100, pprPat(appPrec, SigP(SigP(pv("b"), star), star)), "((b :: *) :: *)"},
+        {100, pprPat(noPrec, SigP(SigP(SigP(pv("b"), T), T), T)), "((b :: T) :: T) :: T"},
+        {100, pprPat(noPrec, BangP(SigP(SigP(pv("b"), star), star))), "!((b :: *) :: *)"},
+        {100, ppr(inst_Ppr_Match(), Match(SigP(SigP(pv("a"), T), T), NormalB(x), list({}))),
+         "((a :: T) :: T) -> x"},
     });
 }
 

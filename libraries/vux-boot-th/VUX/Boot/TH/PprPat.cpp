@@ -96,9 +96,8 @@ Value pprPat(int64_t p, const Value& pat) {
         case S::RecP_tag:
             return parens(spaced(applied(f(0)), braces(commaList(docsOf(f(1), pprFieldPattern)))));
         case S::ListP_tag: return brackets(commaList(docsOf(f(0), pprPatNoPrec)));
-        case S::SigP_tag:
-            return parensIf(p > noPrec,
-                            spaced(spaced(pprPat(noPrec, f(0)), dcolon()), pprType(noPrec, f(1))));
+        case S::SigP_tag:  // an inner signature in parentheses, as in a case alternative
+            return parensIf(p > noPrec, spaced(spaced(pprMatchPat(f(0)), dcolon()), pprType(noPrec, f(1))));
         case S::ViewP_tag:
             return parens(
                 spaced(spaced(parensIf(runsOn(f(0)), pprExp(noPrec, f(0))), arrow()), pprPat(noPrec, f(1))));
