@@ -331,7 +331,8 @@ TEST(PprClause, StatementsAndFields) {
 }
 
 // Declarations inside let expressions, let statements, clauses and case alternatives: a let
-// holds its declarations alone, a where block holds them as members.
+// holds its declarations alone (but in braces a function's clauses are joined by ";"), a where
+// block holds them as members.
 TEST(PprClause, LetAndWhereBlocksHoldDeclarations) {
     auto val = [](const char* name, Value e) { return ValD(pv(name), NormalB(e), list({})); };
     // f x = x; f _ = y
@@ -347,7 +348,7 @@ TEST(PprClause, LetAndWhereBlocksHoldDeclarations) {
          "case x of\n{a -> b\n     where {b = x}}"},
     });
     EXPECT_EQ(rendered(ppr(inst_Ppr_Stmt(), LetS(list({val("a", x), twoClauses})))),
-              "let {a = x;\n     f x = x\n     f _ = y}");
+              "let {a = x; f x = x; f _ = y}");
     EXPECT_EQ(rendered(pprClause(true, Clause(list({pv("a")}), NormalB(v("b")), list({val("b", x)})))),
               "a = b\n    where {b = x}");
     EXPECT_EQ(rendered(pprClause(true, Clause(list({pv("a")}), NormalB(v("b")), list({twoClauses})))),
@@ -402,6 +403,10 @@ TEST(PprBrackets, TextsReadBackAsTheirTrees) {
          "f (\\b -> let {g b = g; g _ = y; a = x}\n          in 7)"},
         {100, pprExp(noPrec, LetE(list({ValD(pv("a"), NormalB(letG), list({})), g2}), a)),
          "let {a = let {g b = g; g _ = y; a = x}\n          in 7;\n     g b = g; g _ = y}\n in a"},
+        {100, pprExp(noPrec, DoE(nothing(), list({LetS(list({g2})), stmt(AppE(g, x))}))),
+         "do {let {g b = g; g _ = y}; g x}"},
+        {20, ppr(inst_Ppr_Stmt(), LetS(list({valA, g3}))),
+         "let {a = x;\n     g b = g;\n     g _ = y;\n     g c = x}"},
         // "*" as a visible type argument
         {100, pprExp(noPrec, AppTypeE(g, star)), "g @(*)"},
         {100, pprExp(noPrec, AppTypeE(AppTypeE(g, star), star)), "g @(*) @(*)"},

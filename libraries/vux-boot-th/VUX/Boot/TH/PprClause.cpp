@@ -24,7 +24,6 @@ using detail::spaced;
 
 namespace {
 Value pprStmt(const Value& s) { return ppr(inst_Ppr_Stmt(), s); }
-Value pprDecAlone(const Value& d) { return ppr_dec(true, d); }
 Value separatorOf(bool eq) { return eq ? equals() : arrow(); }
 }  // namespace
 
@@ -86,7 +85,7 @@ Value pprStmtForm(const Value& stmt) {
         case S::BindS_tag:
             return spaced(spaced(pprPat(noPrec, x), Keywords::kwLeftArrow()),
                           pprExp(noPrec, rts::field(s, 1)));
-        case S::LetS_tag: return spaced(Keywords::kwLet(), braces(semiList(docsOf(x, pprDecAlone))));
+        case S::LetS_tag: return spaced(Keywords::kwLet(), braces(semiList(docsOf(x, ppr_let_dec))));
         case S::NoBindS_tag: return pprExp(noPrec, x);
         case S::ParS_tag:
             return sep(punctuate(bar(), listOf(docsOf(x, [](const Value& branch) {
