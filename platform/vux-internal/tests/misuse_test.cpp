@@ -128,12 +128,12 @@ TEST(Misuse, TextFormsOfTheBasicTypes) {
         // Derived forms check their own values.
         {"show of a Maybe Int",
          [](const Value& v) { shown(Show::inst_Show_Maybe(Show::inst_Show_Int()), v); },
-         "a constructor of the type of Nothing"},
+         "a value of type Maybe"},
         {"show of an Either",
          [](const Value& v) {
              shown(Show::inst_Show_Either(Show::inst_Show_Int(), Show::inst_Show_Int()), v);
          },
-         "a constructor of the type of Left"},
+         "a value of type Either"},
     });
 }
 

@@ -99,17 +99,18 @@ inline Value consChar(uint32_t c, Value s) { return Cons(List::boxChar(c), std::
 // The constructor of v, evaluated (or an empty reference). Anything but a constructor of the type
 // with exactly its fields (an empty reference, a function, a tag beyond the type's constructors,
 // other fields) raises: a value of another type is not shown as one of this type.
-const ConInfo& constructorOf(const Table& table, const Value& v) {
+// `expected` is what the error names.
+const ConInfo& constructorOf(const Table& table, const Value& v, const std::string& expected) {
     const rts::Object* o = v.get();
     if (RTS_UNLIKELY(o == nullptr || o->kind != rts::Kind::Con || o->tag >= table.size() ||
                      o->nptrs != table[o->tag].layout.nrefs || o->nwords != table[o->tag].layout.nwords))
-        rts::unexpected(o, "a constructor of the type of %s", table[0].name.c_str());
+        rts::unexpected(o, "%s", expected.c_str());
     return table[o->tag];
 }
 
-Value showsCon(const Table& table, int64_t d, const Value& x, Value s) {
+Value showsCon(const Table& table, const std::string& expected, int64_t d, const Value& x, Value s) {
     const Value& v = x ? force(x) : x;
-    const ConInfo& c = constructorOf(table, v);
+    const ConInfo& c = constructorOf(table, v, expected);
     if (c.fields.empty()) return prependBytes(c.name, std::move(s));
     if (c.infix >= 0 && c.fields.size() == 2) {
         bool paren = d > c.infix;
@@ -247,20 +248,28 @@ Value construct(const Layout& layout, std::vector<Value>& values) {
     return obj;
 }
 
-Value deriveShow(std::vector<Con> cons) {
-    std::shared_ptr<const Table> table = makeTable(std::move(cons));
-    return Show::showRecord(rts::fun<3>([table](const Value& d, const Value& x, const Value& s) {
-        return showsCon(*table, intOf(force(d)), x, s);
-    }));
+namespace {
+// The Show record of the table's type, named `type` (or null) in the error for another value.
+Value showRecordOf(std::shared_ptr<const Table> table, const char* type) {
+    std::string expected = type != nullptr ? std::string("a value of type ") + type
+                           : table->empty() ? std::string("no value (a type without constructors)")
+                                            : "a constructor of the type of " + table->front().name;
+    return Show::showRecord(
+        rts::fun<3>([table = std::move(table), expected](const Value& d, const Value& x, const Value& s) {
+            return showsCon(*table, expected, intOf(force(d)), x, s);
+        }));
+}
+}  // namespace
+
+Value deriveShow(std::vector<Con> cons, const char* type) {
+    return showRecordOf(makeTable(std::move(cons)), type);
 }
 
 Value deriveRead(std::vector<Con> cons) { return Read::readRecord(readerOf(makeTable(std::move(cons)))); }
 
-Forms derive(std::vector<Con> cons) {
+Forms derive(std::vector<Con> cons, const char* type) {
     std::shared_ptr<const Table> table = makeTable(std::move(cons));
-    Value show = Show::showRecord(rts::fun<3>([table](const Value& d, const Value& x, const Value& s) {
-        return showsCon(*table, intOf(force(d)), x, s);
-    }));
+    Value show = showRecordOf(table, type);
     return {std::move(show), Read::readRecord(readerOf(table))};
 }
 

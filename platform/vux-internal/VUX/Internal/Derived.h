@@ -90,9 +90,10 @@ struct Con {
     int infix = -1;  // the fixity of an infix constructor of two fields, -1 for prefix or record
 };
 
-// The records of the described type.
-Forms derive(std::vector<Con> cons);
-Value deriveShow(std::vector<Con> cons);
+// The records of the described type. `type`, its name, is what showing a value of another type
+// says was expected ("expected a value of type Shape"); without it, the first constructor's type.
+Forms derive(std::vector<Con> cons, const char* type = nullptr);
+Value deriveShow(std::vector<Con> cons, const char* type = nullptr);
 Value deriveRead(std::vector<Con> cons);
 
 // Forms with one record only, for instances built from the records of one class.
@@ -138,7 +139,7 @@ inline Forms formsOf(const rts::Constant& show, const rts::Constant& read) {
     [[maybe_unused]] ::vux::VUX::Internal::Derived::Forms forms_##T();                                   \
     static std::vector<::vux::VUX::Internal::Derived::Con> T##_derived_cons() { return {__VA_ARGS__}; }  \
     RTS_CONSTANT(inst_Show_##T##_closure) {                                                         \
-        return ::vux::VUX::Internal::Derived::deriveShow(T##_derived_cons());                            \
+        return ::vux::VUX::Internal::Derived::deriveShow(T##_derived_cons(), #T);                       \
     }                                                                                               \
     RTS_CONSTANT(inst_Read_##T##_closure) {                                                         \
         return ::vux::VUX::Internal::Derived::deriveRead(T##_derived_cons());                            \

@@ -351,11 +351,12 @@ Value inst_Show_List(Value d) {
 }
 
 Value inst_Show_Maybe(Value d) {
-    return Derived::deriveShow({{"Nothing"}, {"Just", {Derived::showOnly(std::move(d))}}});
+    return Derived::deriveShow({{"Nothing"}, {"Just", {Derived::showOnly(std::move(d))}}}, "Maybe");
 }
 Value inst_Show_Either(Value a, Value b) {
     return Derived::deriveShow(
-        {{"Left", {Derived::showOnly(std::move(a))}}, {"Right", {Derived::showOnly(std::move(b))}}});
+        {{"Left", {Derived::showOnly(std::move(a))}}, {"Right", {Derived::showOnly(std::move(b))}}},
+        "Either");
 }
 
 Value inst_Show_Tuple(std::vector<Value> components) {
