@@ -114,7 +114,7 @@ TEST(Misuse, EachMistakeRaisesAnExceptionNamingWhatWasExpected) {
         {"a pair converted to code points", [] { List::codePoints(VUX::Tuple::Tuple2(str("a"), str("b"))); },
          "expected a list"},
         {"a String where a native path is expected", [&] { IO::runIO(File::readFile_prime(str(file.path))); },
-         "expected a byte array"},
+         "expected a ShortByteString"},
         {"an action where withFile wants a function to an action",
          [&] {
              IO::runIO(File::withFile(System::OsString::fromBytes(file.path),
@@ -123,11 +123,10 @@ TEST(Misuse, EachMistakeRaisesAnExceptionNamingWhatWasExpected) {
          },
          "expected a function"},
         {"an OS where an Arch is expected", [] { ArchOS::stringEncodeArch(ArchOS::OSLinux()); },
-         "expected a value of type Arch"},
-        {"an OS of a tag no Arch has", [] { ArchOS::isARM(ArchOS::OSVuxjs()); },
-         "expected a value of type Arch"},
+         "expected an Arch"},
+        {"an OS of a tag no Arch has", [] { ArchOS::isARM(ArchOS::OSVuxjs()); }, "expected an Arch"},
         {"an Arch where an OS is expected", [] { ArchOS::stringEncodeOS(ArchOS::ArchX86()); },
-         "expected a value of type OS"},
+         "expected an OS"},
         {"a String where a Tix is expected",
          [&] { IO::runIO(Trace::Cover::Tix::writeTix(str(file.path + ".tix"), str("t"))); }, "expected "},
         // A list walk takes [] and (:) cells only: any other value is not read as the end.
