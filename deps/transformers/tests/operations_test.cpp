@@ -417,4 +417,73 @@ TEST(MonadIO, LiftIOThroughStateT) {
     EXPECT_EQ(runs, 1);
 }
 
+// What a caller's inner computation yields is read by its type: a MaybeT step's Maybe, an ExceptT
+// step's Either, a state, writer or accumulation step's pair, an RWS step's triple. A value of
+// another type is refused, never read as Nothing, Left or a pair. Over Identity the inner
+// computation is the value itself.
+TEST(MonadTrans, ResultsOfAnotherTypeAreRefused) {
+    const std::pair<std::string, Value> wrongValues[] = {
+        {"a fieldless constructor of tag 200", rts::con(200)},
+        {"a pair", pair(I(1), I(2))},
+        {"a list cell", VUX::Types::Cons(I(1), VUX::Types::Nil())},
+        {"a function", fn1([](const Value& v) { return v; })},
+        {"a boxed Int", I(7)},
+        {"a boxed Double", VUX::Types::D_hash(0.5)},
+        {"an empty reference", Value()}};
+    const Value id = identity(), w = listMonoid();
+    const Value maybeT = T::Maybe::inst_Monad_MaybeT(id), exceptT = T::Except::inst_Monad_ExceptT(id);
+    const Value strictState = T::State::Strict::inst_Monad_StateT_Strict(id);
+    const Value strictWriter = T::Writer::Strict::inst_Monad_WriterT_Strict(w, id);
+    const Value strictRWS = T::RWS::Strict::inst_Monad_RWST_Strict(w, id);
+    const Value next = fn1([](const Value&) { return failing(); });  // never reached
+    // A state or RWS step that yields the value.
+    auto step = [](const Value& v) { return fn1([v](const Value&) { return v; }); };
+    auto rwsStep = [](const Value& v) { return rts::fun<2>([v](const Value&, const Value&) { return v; }); };
+    struct Reader {
+        const char* name;
+        std::function<Value(const Value&)> run;  // what is forced
+        const char* expected;
+        const char* sameShape;
+        bool step = false;  // the value is what a caller's step function answers
+    };
+    const Reader readers[] = {
+        {"MaybeT's bind", [&](const Value& v) { return bind(maybeT, v, next); }, "expected a Maybe", ""},
+        {"ExceptT's bind", [&](const Value& v) { return bind(exceptT, v, next); }, "expected an Either", ""},
+        {"catchE", [&](const Value& v) { return T::Except::catchE(id, v, next); }, "expected an Either", ""},
+        {"withExceptT", [&](const Value& v) { return T::Except::withExceptT(id, next, v); },
+         "expected an Either", ""},
+        {"the strict StateT's bind",
+         [&](const Value& v) { return T::State::Shared::runState(bind(strictState, step(v), next), I(0)); },
+         "expected a pair", "a pair", true},
+        {"evalState", [&](const Value& v) { return T::State::Shared::evalState(step(v), I(0)); },
+         "expected a pair", "a pair", true},
+        {"execState", [&](const Value& v) { return T::State::Shared::execState(step(v), I(0)); },
+         "expected a pair", "a pair", true},
+        {"the strict WriterT's bind", [&](const Value& v) { return bind(strictWriter, v, next); },
+         "expected a pair", "a pair"},
+        {"execWriter", [&](const Value& v) { return T::Writer::Shared::execWriter(v); }, "expected a pair",
+         "a pair"},
+        {"evalAccum", [&](const Value& v) { return T::Accum::evalAccum(step(v), ints({})); },
+         "expected a pair", "a pair", true},
+        {"the strict RWST's bind",
+         [&](const Value& v) {
+             return T::RWS::Shared::runRWS(bind(strictRWS, rwsStep(v), next), I(0), I(0));
+         },
+         "expected a triple", "", true},
+        {"evalRWS",
+         [&](const Value& v) {
+             return vux::testing::field_of(rts::force(T::RWS::Shared::evalRWS(rwsStep(v), I(0), I(0))), 0);
+         },
+         "expected a triple", "", true}};
+    for (const Reader& reader : readers)
+        for (const auto& [name, value] : wrongValues) {
+            // A step answering an empty reference is read by the runtime's suspended computations
+            // before any reader here: not this table's case.
+            if (name == reader.sameShape || (reader.step && name == "an empty reference")) continue;
+            SCOPED_TRACE(std::string(reader.name) + " given " + name);
+            const std::string text = vux::testing::failure([&] { rts::force(reader.run(value)); });
+            EXPECT_NE(text.find(reader.expected), std::string::npos) << text;
+        }
+}
+
 }  // namespace
