@@ -109,7 +109,7 @@ bool any(const Value& p, const Value& bs) {
     std::string_view bytes = view(bs);
     for (char c : bytes) {
         Value r = rts::apply(p, W8_hash(static_cast<uint8_t>(c)));
-        if (VUX::Types::isTrue(rts::force(r))) return true;
+        if (rts::force_tag(VUX::Types::Bool_type, r) == VUX::Types::True_tag) return true;
     }
     return false;
 }

@@ -309,6 +309,13 @@ TEST(ByteString, ValuesOfAnotherTypeAreRefused) {
                 EXPECT_NE(text.find(kind.expected), std::string::npos) << text;
             }
         }
+    // A predicate's answer is read as a Bool: anything else is refused, not read as False.
+    for (const auto& [name, value] : wrongValues) {
+        SCOPED_TRACE("any with a predicate answering " + name);
+        const Value answer = rts::fun<1>([value](const Value&) { return value; });
+        const std::string text = vux::testing::failure([&] { BS::any(answer, BS::fromBytes("ab")); });
+        EXPECT_NE(text.find("expected a Bool"), std::string::npos) << text;
+    }
     // A list given for a lazy byte string is refused where its element is read as a chunk.
     EXPECT_NE(vux::testing::failure([] { LBS::length(word8List("ab")); }).find("expected a ByteString"),
               std::string::npos);
