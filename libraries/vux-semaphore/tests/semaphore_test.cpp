@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <regex>
 #include <set>
 
 #include "System/OsString.h"
 #include "VUX/Internal/List.h"
+#include "VUX/Tuple.h"
 #include "rts/Mask.h"
 #include "semaphore_test.h"
 
@@ -387,6 +389,77 @@ TEST(FreshSemaphore, OtherFailuresAreNotRetried) {
         }
         EXPECT_EQ(attempts, 1) << async;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values of another type
+
+struct Misuse {
+    const char* name;
+    std::function<void(const Value&)> run;
+    const char* expected;
+    bool pairShaped = false;  // the type's one constructor has two fields, the shape of a pair
+};
+
+TEST(WrongValues, EveryOperationRaisesNamingTheExpectedTypeAndActsOnNothing) {
+    Names names;
+    const std::string n = names.make("kept");
+    const Value kept = create(n, 1);
+    bool ran = false;
+    const Value body = VUX::Internal::IO::io([&ran] {
+        ran = true;
+        return VUX::Tuple::Unit();
+    });
+    const Value callback = rts::fun<1>([body](const Value&) { return body; });
+    // A record of the shape of a Semaphore whose name is a live semaphore's, but whose second field
+    // is no semaphore: nothing may remove the name.
+    const Value nameAndNumber = VUX::Tuple::Tuple2(name(n), boxed(1));
+    const std::vector<std::pair<std::string, Value>> wrong = {
+        {"a constructor of tag 200 without fields", rts::con(200)},
+        {"a pair", VUX::Tuple::Tuple2(boxed(1), boxed(2))},
+        {"a constructor of tag 5 with three fields", rts::con(5, boxed(1), boxed(2), boxed(3))},
+        {"a function", rts::fun<1>([](const Value& v) { return v; })},
+        {"a boxed Int", boxed(5)},
+        {"a boxed Double", VUX::Types::D_hash(0.5)},
+        {"an empty reference", Value()},
+        {"a live semaphore's name paired with a number", nameAndNumber},
+    };
+    const Misuse cases[] = {
+        {"waitOnSemaphore", [](const Value& w) { run(S::waitOnSemaphore(w)); }, "expected a Semaphore"},
+        {"tryWaitOnSemaphore", [](const Value& w) { run(S::tryWaitOnSemaphore(w)); }, "expected a Semaphore"},
+        {"releaseSemaphore", [](const Value& w) { run(S::releaseSemaphore(w, boxed(1))); },
+         "expected a Semaphore"},
+        {"destroySemaphore", [](const Value& w) { run(S::destroySemaphore(w)); }, "expected a Semaphore"},
+        {"getSemaphoreValue", [](const Value& w) { run(S::getSemaphoreValue(w)); }, "expected a Semaphore"},
+        {"semaphoreName", [](const Value& w) { S::semaphoreName(w); }, "expected a Semaphore"},
+        {"forkWaitOnSemaphoreInterruptible",
+         [&](const Value& w) { run(S::forkWaitOnSemaphoreInterruptible(w, callback)); },
+         "expected a Semaphore"},
+        {"interruptWaitOnSemaphore", [](const Value& w) { run(S::interruptWaitOnSemaphore(w)); },
+         "expected a WaitId"},
+        {"withAbstractSem", [&](const Value& w) { run(S::withAbstractSem(w, body)); },
+         "expected an AbstractSem", true},
+        {"acquireSem", [](const Value& w) { S::acquireSem(w); }, "expected an AbstractSem", true},
+        {"releaseSem", [](const Value& w) { S::releaseSem(w); }, "expected an AbstractSem", true},
+    };
+    for (const Misuse& m : cases) {
+        for (const auto& [what, w] : wrong) {
+            if (m.pairShaped && (what == "a pair" || rts::same(w, nameAndNumber))) continue;
+            SCOPED_TRACE(std::string(m.name) + " given " + what);
+            try {
+                m.run(w);
+                ADD_FAILURE() << "no exception";
+            } catch (const rts::Exception& e) {
+                const std::string text = rts::display(e);
+                EXPECT_NE(text.find(m.expected), std::string::npos) << text;
+            }
+        }
+    }
+    EXPECT_FALSE(ran) << "a body or a callback ran";
+    sem_t* still = sem_open(n.c_str(), 0);
+    EXPECT_NE(still, SEM_FAILED) << "the name was removed";
+    if (still != SEM_FAILED) sem_close(still);
+    EXPECT_EQ(valueOf(kept), 1);
 }
 
 }  // namespace

@@ -84,7 +84,16 @@ Value openNamed(const char* operation, const Value& name, bool create, int64_t c
     return Semaphore(name, std::move(sem));
 }
 
-const Value& posixSemaphore(const Value& s) { return rts::field(rts::force(s), 1); }
+// A Semaphore forced and checked, its semaphore field included: a record of the same shape whose
+// second field is not an open semaphore must not lend its first as a name to remove.
+const Value& semaphoreRecord(const Value& s) {
+    const Value& r = rts::force_as(Semaphore_type, s);
+    if (RTS_UNLIKELY(!Posix::isSemaphore(rts::force(rts::field(r, 1)))))
+        rts::not_of_type(r.get(), Semaphore_type.expected);
+    return r;
+}
+
+const Value& posixSemaphore(const Value& s) { return rts::field(semaphoreRecord(s), 1); }
 
 // One sem_post as a safe foreign call, repeated on EINTR.
 void post(sem_t* address) {
@@ -189,11 +198,11 @@ Value Semaphore(Value name, Value sem) {
     rts::force(sem);
     return rts::con(Semaphore_tag, std::move(name), std::move(sem));
 }
-Value semaphoreName(const Value& s) { return rts::field(rts::force(s), 0); }
+Value semaphoreName(const Value& s) { return rts::field(semaphoreRecord(s), 0); }
 Value semaphore(const Value& s) { return posixSemaphore(s); }
-Value waitingThreadId(const Value& w) { return rts::field(rts::force(w), 0); }
-Value acquireSem(const Value& a) { return rts::field(rts::force(a), 0); }
-Value releaseSem(const Value& a) { return rts::field(rts::force(a), 1); }
+Value waitingThreadId(const Value& w) { return rts::field(rts::force_as(WaitId_type, w), 0); }
+Value acquireSem(const Value& a) { return rts::field(rts::force_as(AbstractSem_type, a), 0); }
+Value releaseSem(const Value& a) { return rts::field(rts::force_as(AbstractSem_type, a), 1); }
 
 std::string base62(uint64_t value) {
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -314,6 +323,7 @@ Value getSemaphoreValue(Value s) {
 Value forkWaitOnSemaphoreInterruptible(Value s, Value cb) {
     return io([s = std::move(s), cb = std::move(cb)] {
         VUX_SCC("forkWaitOnSemaphoreInterruptible");
+        semaphoreRecord(s);  // a value of another type starts no thread
         // The thread starts masked: a kill that arrived before it masked itself would end it
         // without running the callback.
         return Exc::masked(rts::MaskingState::MaskedInterruptible, [&](rts::MaskingState) {

@@ -32,17 +32,22 @@ inline Value inst_Eq_SemaphoreName() { return VUX::Classes::inst_Eq_List_Char();
 
 // Semaphore: building one forces the name, then the semaphore.
 inline constexpr uint8_t Semaphore_tag = 0;
+// Read through its checked reader, which also requires the second field to be an open semaphore's
+// object: a pair of a name and anything else is not a Semaphore.
+inline constexpr rts::DataType Semaphore_type{"a Semaphore", {{2}}};
 Value Semaphore(Value name, Value sem);
 Value semaphoreName(const Value& s);
 Value semaphore(const Value& s);
 
 // WaitId: the thread that forkWaitOnSemaphoreInterruptible started (lazy field).
 inline constexpr uint8_t WaitId_tag = 0;
+inline constexpr rts::DataType WaitId_type{"a WaitId", {{1}}};
 inline Value WaitId(Value thread) { return rts::con(WaitId_tag, std::move(thread)); }
 Value waitingThreadId(const Value& w);
 
 // AbstractSem: two actions without result (lazy fields).
 inline constexpr uint8_t AbstractSem_tag = 0;
+inline constexpr rts::DataType AbstractSem_type{"an AbstractSem", {{2}}};
 inline Value AbstractSem(Value acquire, Value release) {
     return rts::con(AbstractSem_tag, std::move(acquire), std::move(release));
 }
