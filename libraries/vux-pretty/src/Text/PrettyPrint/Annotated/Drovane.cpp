@@ -262,7 +262,7 @@ Value sconcat(const Value& nonEmpty) {
     VUX_FUNCTION;
     // Fold from the right: the composition of the rest is formed before the element in front.
     std::vector<Value> items;
-    const Value& ne = force(nonEmpty);
+    const Value& ne = VUX::Internal::Base::forceNonEmpty(nonEmpty);
     items.push_back(rts::field(ne, 0));
     for (const Value* c = &forceList(rts::field(ne, 1)); (*c)->tag != Nil_tag; c = &forceList(rts::field(*c, 1)))
         items.push_back(rts::field(*c, 0));

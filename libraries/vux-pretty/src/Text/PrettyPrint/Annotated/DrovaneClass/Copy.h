@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "Data/Either.h"
 #include "Text/PrettyPrint/Annotated/Drovane.h"
 #include "VUX/Classes.h"
 #include "VUX/Internal/List.h"
+#include "VUX/Internal/Maybe.h"
 #include "VUX/Internal/Real.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Num/Integer.h"
@@ -112,7 +114,7 @@ struct PrettyCopy {
     // Precedence test: n * 1 <= 10 * d means "not above 10".
 
     static bool precedenceAbove10(const Value& prec) {
-        const Value& r = rts::force(prec);
+        const Value& r = rts::force_as(VUX::Internal::Real::Ratio_type, prec);
         Value lhs = VUX::Num::Integer::integerMul(rts::field(r, 0), integerOne.value());
         Value rhs = VUX::Num::Integer::integerMul(integerTen.value(), rts::field(r, 1));
         return VUX::Num::Integer::integerLe_hash(lhs, rhs) == 0;
@@ -138,7 +140,8 @@ struct PrettyCopy {
     }
     static Value printOrdering(const Value& x) {
         static constexpr const char* names[] = {"LT", "EQ", "GT"};
-        return Front::text(VUX::Internal::List::fromBytes(names[rts::force(x)->tag]));
+        const uint8_t tag = rts::force_tag(VUX::Types::Ordering_type, x);
+        return Front::text(VUX::Internal::List::fromBytes(names[tag]));
     }
 
     // Char's pPrintList: the string literal of the list (the record and the level are not used).
@@ -158,17 +161,18 @@ struct PrettyCopy {
     }
 
     static Value maybePrec(const Value& dA, const Value& l, const Value& p, const Value& m) {
-        const Value& mv = rts::force(m);
-        if (mv->tag == 0) return nothingDoc.get();  // Nothing: the precedence is never demanded
+        const Value& mv = VUX::Internal::Maybe::forceMaybe(m);
+        // Nothing: the precedence is never demanded.
+        if (mv->tag == VUX::Internal::Maybe::Nothing_tag) return nothingDoc.get();
         bool paren = precedenceAbove10(p);
         return applied(justDoc.get(), dA, l, paren, rts::field(mv, 0));
     }
 
     static Value eitherPrec(const Value& dL, const Value& dR, const Value& l, const Value& p, const Value& e) {
-        (void)rts::force(p);  // demanded before the value is examined
-        const Value& ev = rts::force(e);
+        (void)rts::force_as(VUX::Internal::Real::Ratio_type, p);  // demanded before the value is examined
+        const Value& ev = Data::Either::forceEither(e);
         bool paren = precedenceAbove10(p);
-        if (ev->tag == 0) return applied(leftDoc.get(), dL, l, paren, rts::field(ev, 0));
+        if (ev->tag == Data::Either::Left_tag) return applied(leftDoc.get(), dL, l, paren, rts::field(ev, 0));
         return applied(rightDoc.get(), dR, l, paren, rts::field(ev, 0));
     }
 
@@ -194,7 +198,7 @@ struct PrettyCopy {
     // and put in parentheses. The precedence is never demanded.
     template <size_t N>
     static Value tuplePrec(const std::array<Value, N>& ds, const Value& l, const Value& t) {
-        const Value& tv = rts::force(t);
+        const Value& tv = rts::force_as(VUX::Tuple::Tuple_type<N>, t);
         VUX::Internal::List::ListBuilder docs;
         for (size_t i = 0; i < N; ++i) {
             Value d = ds[i];
