@@ -8,9 +8,17 @@
 #include <functional>
 #include <string>
 
+#include "Control/DeepSeq.h"
+#include "Data/Either.h"
 #include "DocGen.h"
 #include "PrettyTesting.h"
+#include "Text/PrettyPrint/Annotated/Drovane/Surface.h"
+#include "Text/PrettyPrint/Annotated/DrovaneClass.h"
+#include "Text/PrettyPrint/Drovane.h"
+#include "VUX/Classes.h"
 #include "VUX/Internal/List.h"
+#include "VUX/Internal/Maybe.h"
+#include "VUX/Tuple.h"
 #include "rts/Stack.h"
 
 using namespace vux;
@@ -212,6 +220,280 @@ TEST(Misuse, AnEmptyReferenceInAListRaisesAnError) {
             EXPECT_NE(error->message.find("an empty reference"), std::string::npos) << error->message;
         }
     }
+}
+
+// A value of another type wherever the module reads one: an argument, a field of one (a node's
+// document, element or flag, an element's text details, a style's mode) or the result of a
+// caller's function. Every row runs with each of the values below that is not of its type's shapes
+// and must raise an exception whose text names the type expected.
+
+struct WrongValue {
+    const char* name;
+    std::function<Value()> make;
+};
+enum Wrong : unsigned { kTag200, kPair, kAboveNode, kFunction, kBoxedInt, kBoxedDouble, kEmptyReference };
+const WrongValue kWrongValues[] = {
+    {"a constructor without fields of tag 200", [] { return rts::con(200); }},
+    {"a pair", [] { return VUX::Tuple::Tuple2(I(1), I(2)); }},
+    {"a document $$ node", [] { return D::op_dollar_dollar(t("a"), t("b")); }},
+    {"a function", [] { return rts::fun<1>([](const Value& v) { return v; }); }},
+    {"a boxed Int", [] { return I(5); }},
+    {"a boxed Double", [] { return VUX::Types::D_hash(2.5); }},
+    {"an empty reference", [] { return Value(); }},
+};
+constexpr unsigned bit(Wrong w) { return 1u << w; }
+
+struct WrongValueRow {
+    const char* name;
+    std::function<void(const Value&)> use;
+    const char* expected;    // the text after "expected "
+    unsigned sameShape = 0;  // the values of the type's shapes, which cannot be told apart
+};
+
+namespace AC = Text::PrettyPrint::Annotated::DrovaneClass;
+namespace P = Text::PrettyPrint::Drovane;
+using VUX::Internal::Maybe::Just;
+using VUX::Types::Nil;
+
+Value scalars() { return Control::DeepSeq::inst_NFData_Scalar(); }
+Value styleOf(const Value& mode) { return D::Style(mode, I(80), F_hash(1.5f)); }
+Value renderIn(const Value& mode, const Value& doc) { return D::renderStyle(styleOf(mode), doc); }
+void rendered(const Value& doc) { whole(D::render(doc)); }
+// A document of one element; the text "ab" in front of a document, as the nodes themselves, so that
+// what follows the text is evaluated when the renderer reaches it.
+Value elementDoc(const Value& element) { return D::TextBeside(element, D::Empty()); }
+Value textElement(const std::string& s) {
+    return D::NoAnnot_hash(D::Str(vux::testing::str(s)), static_cast<int64_t>(s.size()));
+}
+Value afterText(const Value& doc) { return D::TextBeside(textElement("ab"), doc); }
+Value detailsDoc(const Value& details) { return elementDoc(D::NoAnnot_hash(details, 1)); }
+// A caller's function of one or two arguments answering w.
+Value answering(const Value& w) { return rts::fun<1>([w](const Value&) { return w; }); }
+Value answering2(const Value& w) { return rts::fun<2>([w](const Value&, const Value&) { return w; }); }
+bool equal(const Value& dEq, const Value& x, const Value& y) {
+    return VUX::Record::test(VUX::Classes::op_eq_eq(dEq), x, y);
+}
+void prettyShown(const Value& dPretty, const Value& x) { whole(AC::prettyShow(dPretty, x)); }
+
+std::vector<WrongValueRow> wrongValueRows() {
+    using rts::force;
+    const Value page = D::PageMode_closure.value();
+    const Value oneLine = D::OneLineMode_closure.value();
+    const Value left = D::LeftMode_closure.value();
+    const Value intPretty = AC::inst_Pretty_Int();
+    const Value intEq = VUX::Classes::inst_Eq_Int();
+    const unsigned node = bit(kAboveNode);  // a document is of the type
+    const unsigned box = bit(kBoxedInt) | bit(kBoxedDouble);  // of the shape of Chr c
+    return {
+        // Documents, as arguments and as the fields of nodes.
+        {"render", [](const Value& w) { rendered(w); }, "a document", node},
+        {"render in OneLineMode", [=](const Value& w) { whole(renderIn(oneLine, w)); }, "a document", node},
+        {"<> of a text and it", [](const Value& w) { rendered(D::op_lt_gt(t("a"), w)); }, "a document", node},
+        {"$+$ of it and a text", [](const Value& w) { rendered(D::op_dollar_plus_dollar(w, t("a"))); },
+         "a document", node},
+        {"parens", [](const Value& w) { rendered(D::parens(w)); }, "a document", node},
+        {"doubleQuotes", [](const Value& w) { rendered(D::doubleQuotes(w)); }, "a document", node},
+        {"the plain front's brackets", [](const Value& w) { whole(P::render(P::brackets(w))); }, "a document",
+         node},
+        {"isEmpty", [](const Value& w) { force(D::isEmpty(w)); }, "a document", node},
+        {"nest", [](const Value& w) { rendered(D::nest(I(2), w)); }, "a document", node},
+        {"hang", [](const Value& w) { rendered(D::hang(w, I(2), t("a"))); }, "a document", node},
+        {"a member of sep", [](const Value& w) { rendered(D::sep(docs({t("a"), w}))); }, "a document", node},
+        {"a member of fsep", [](const Value& w) { rendered(D::fsep(docs({t("a"), w}))); }, "a document",
+         node},
+        {"sconcat",
+         [](const Value& w) { rendered(D::sconcat(VUX::Internal::Base::op_colon_bar(t("a"), docs({w})))); },
+         "a document", node},
+        {"annotate", [](const Value& w) { rendered(D::annotate(I(1), w)); }, "a document", node},
+        {"renderSpans", [](const Value& w) { force(D::renderSpans(w)); }, "a document", node},
+        {"fmap", [](const Value& w) { force(D::fmapDoc(answering(I(1)), w)); }, "a document", node},
+        {"rnf", [](const Value& w) { force(D::rnfDoc(scalars(), w)); }, "a document", node},
+        {"the document of a NilAbove", [](const Value& w) { rendered(D::NilAbove(w)); }, "a document", node},
+        {"an alternative of a Union", [](const Value& w) { rendered(D::Union(w, t("a"))); }, "a document",
+         node},
+        {"the document of a Nest", [](const Value& w) { rendered(D::Nest_hash(2, w)); }, "a document", node},
+        {"the document a caller's pPrint answers",
+         [](const Value& w) {
+             Value dA = AC::prettyRecord(Value(), answering(w), Value());
+             prettyShown(AC::inst_Pretty_Maybe(dA), Just(I(1)));
+         },
+         "a document", node},
+        // Elements and their text details.
+        {"an element", [](const Value& w) { rendered(elementDoc(w)); }, "an AnnotDetails"},
+        {"an element after text", [](const Value& w) { rendered(afterText(elementDoc(w))); },
+         "an AnnotDetails"},
+        {"an element in OneLineMode", [=](const Value& w) { whole(renderIn(oneLine, elementDoc(w))); },
+         "an AnnotDetails"},
+        {"an element in LeftMode", [=](const Value& w) { whole(renderIn(left, afterText(elementDoc(w)))); },
+         "an AnnotDetails"},
+        {"an element handed on to a caller's text function",
+         [=](const Value& w) {
+             force(D::fullRender(oneLine, I(80), F_hash(1.5f), answering2(Nil()), Nil(), elementDoc(w)));
+         },
+         "an AnnotDetails"},
+        {"an element in a choice of sep",
+         [](const Value& w) { rendered(D::sep(docs({elementDoc(w), t("b")}))); }, "an AnnotDetails"},
+        {"an element in a run of fsep words",
+         [](const Value& w) { rendered(D::fsep(docs({t("a"), t("b"), elementDoc(w)}))); }, "an AnnotDetails"},
+        {"an element of renderSpans", [](const Value& w) { force(D::renderSpans(afterText(elementDoc(w)))); },
+         "an AnnotDetails"},
+        {"an element of renderDecorated",
+         [](const Value& w) { whole(D::renderDecorated(answering(Nil()), answering(Nil()), elementDoc(w))); },
+         "an AnnotDetails"},
+        {"an element of rnf", [](const Value& w) { force(D::rnfDoc(scalars(), elementDoc(w))); },
+         "an AnnotDetails"},
+        {"an element of fmap",
+         [](const Value& w) { force(D::rnfDoc(scalars(), D::fmapDoc(answering(I(1)), elementDoc(w)))); },
+         "an AnnotDetails"},
+        {"== of AnnotDetails",
+         [=](const Value& w) { equal(D::inst_Eq_AnnotDetails(intEq), w, D::AnnotStart()); },
+         "an AnnotDetails"},
+        {"text details", [](const Value& w) { rendered(detailsDoc(w)); }, "a TextDetails", box},
+        {"text details after text", [](const Value& w) { rendered(afterText(detailsDoc(w))); },
+         "a TextDetails", box},
+        {"text details in the plain front",
+         [](const Value& w) { whole(P::render(afterText(detailsDoc(w)))); }, "a TextDetails", box},
+        {"text details in OneLineMode", [=](const Value& w) { whole(renderIn(oneLine, detailsDoc(w))); },
+         "a TextDetails", box},
+        {"text details of renderDecorated",
+         [](const Value& w) { whole(D::renderDecorated(answering(Nil()), answering(Nil()), detailsDoc(w))); },
+         "a TextDetails", box},
+        {"txtPrinter", [](const Value& w) { whole(D::txtPrinter(w, Nil())); }, "a TextDetails", box},
+        {"== of TextDetails", [](const Value& w) { equal(D::inst_Eq_TextDetails(), D::Str(t("a")), w); },
+         "a TextDetails", box},
+        {"rnf of TextDetails", [](const Value& w) { force(D::rnfTextDetails(w)); }, "a TextDetails", box},
+        // Flags: the Bool of a node, an argument, what a caller's equality answers.
+        {"the flag of a Beside node", [](const Value& w) { rendered(D::Beside(t("a"), w, t("b"))); },
+         "a Bool"},
+        {"the flag of an Above node in rnf",
+         [](const Value& w) { force(D::rnfDoc(scalars(), D::Above(t("a"), w, t("b")))); }, "a Bool"},
+        {"maybeParens's flag", [](const Value& w) { rendered(D::maybeParens(w, t("a"))); }, "a Bool"},
+        {"what the == of annotations answers",
+         [](const Value& w) {
+             Value dEq = VUX::Classes::C_Eq(answering2(w), answering2(w));
+             equal(D::inst_Eq_AnnotDetails(dEq), D::AnnotEnd(I(1)), D::AnnotEnd(I(1)));
+         },
+         "a Bool"},
+        // Styles and modes.
+        {"a style's mode", [](const Value& w) { whole(renderIn(w, t("a"))); }, "a Mode"},
+        {"a style's mode in the plain front",
+         [](const Value& w) { whole(P::renderStyle(styleOf(w), t("a"))); }, "a Mode"},
+        {"fullRenderAnn's mode",
+         [](const Value& w) {
+             whole(D::fullRenderAnn(w, I(80), F_hash(1.5f), D::renderChunk_closure.value(), Nil(), t("a")));
+         },
+         "a Mode"},
+        {"== of Modes", [=](const Value& w) { equal(D::inst_Eq_Mode(), page, w); }, "a Mode"},
+        {"== of Styles of modes", [](const Value& w) { equal(D::inst_Eq_Style(), D::style(), styleOf(w)); },
+         "a Mode"},
+        {"renderStyle", [](const Value& w) { whole(D::renderStyle(w, t("a"))); }, "a Style"},
+        {"the plain front's renderStyle", [](const Value& w) { whole(P::renderStyle(w, t("a"))); },
+         "a Style"},
+        {"mode", [](const Value& w) { force(D::mode(w)); }, "a Style"},
+        {"ribbonsPerLine", [](const Value& w) { force(D::ribbonsPerLine(w)); }, "a Style"},
+        {"== of Styles", [](const Value& w) { equal(D::inst_Eq_Style(), w, D::style()); }, "a Style"},
+        // Spans.
+        {"spanStart", [](const Value& w) { force(D::spanStart(w)); }, "a Span"},
+        {"spanAnnotation", [](const Value& w) { force(D::spanAnnotation(w)); }, "a Span"},
+        {"fmap of a Span", [](const Value& w) { force(D::fmapSpan(answering(I(1)), w)); }, "a Span"},
+        {"== of Spans", [=](const Value& w) { equal(D::inst_Eq_Span(intEq), D::Span_hash(0, 1, I(1)), w); },
+         "a Span"},
+        {"show of a Span",
+         [](const Value& w) { whole(D::showsSpan(VUX::Internal::Show::inst_Show_Int(), 0, w, Nil())); },
+         "a Span"},
+        {"sOffset", [](const Value& w) { force(D::sOffset(w)); }, "a Spans"},
+        {"sOutput", [](const Value& w) { force(D::sOutput(w)); }, "a Spans"},
+        // The Pretty class's instances.
+        {"prettyShow of a Bool", [](const Value& w) { prettyShown(AC::inst_Pretty_Bool(), w); }, "a Bool"},
+        {"prettyShow of an Ordering", [](const Value& w) { prettyShown(AC::inst_Pretty_Ordering(), w); },
+         "an Ordering"},
+        {"prettyShow of a Maybe", [=](const Value& w) { prettyShown(AC::inst_Pretty_Maybe(intPretty), w); },
+         "a Maybe"},
+        {"prettyShow of an Either",
+         [=](const Value& w) { prettyShown(AC::inst_Pretty_Either(intPretty, intPretty), w); }, "an Either"},
+        {"prettyShow of a pair",
+         [=](const Value& w) { prettyShown(AC::inst_Pretty_Tuple(intPretty, intPretty), w); }, "a pair",
+         bit(kPair)},
+        {"prettyShow of a 4-tuple",
+         [=](const Value& w) {
+             prettyShown(AC::inst_Pretty_Tuple(intPretty, intPretty, intPretty, intPretty), w);
+         },
+         "a tuple of 4 components"},
+        {"the precedence of a Maybe",
+         [=](const Value& w) {
+             rendered(AC::pPrintPrec(AC::inst_Pretty_Maybe(intPretty), I(0), w, Just(I(1))));
+         },
+         "a Ratio", bit(kPair)},
+        {"the precedence of an Either",
+         [=](const Value& w) {
+             Value dEither = AC::inst_Pretty_Either(intPretty, intPretty);
+             rendered(AC::pPrintPrec(dEither, I(0), w, Data::Either::Left(I(1))));
+         },
+         "a Ratio", bit(kPair)},
+    };
+}
+
+TEST(Misuse, AValueOfAnotherTypeRaisesAnErrorNamingTheTypeExpected) {
+    for (const WrongValueRow& row : wrongValueRows()) {
+        for (unsigned v = 0; v < std::size(kWrongValues); ++v) {
+            if (row.sameShape & (1u << v)) continue;
+            SCOPED_TRACE(std::string(row.name) + ", given " + kWrongValues[v].name);
+            try {
+                row.use(kWrongValues[v].make());
+                ADD_FAILURE() << "no exception";
+            } catch (const rts::Exception& e) {
+                // The type's text goes on with its constructors in parentheses, or with ", got". An
+                // empty reference may be refused by a first force, before any type is known.
+                const std::string what = e.what();
+                const std::string expected = std::string("expected ") + row.expected;
+                const bool firstForce = what.find("expected a value, got an empty reference") == 0;
+                EXPECT_TRUE(what.find(expected + " (") != std::string::npos ||
+                            what.find(expected + ", got") != std::string::npos ||
+                            (v == kEmptyReference && firstForce))
+                    << what;
+            }
+        }
+    }
+}
+
+// The renderer's own text writes ahead of demand, but what comes before a value of another type
+// comes out before its error, as with the walk a chunk at a time (a caller's text function).
+TEST(Misuse, TheTextBeforeAValueOfAnotherTypeComesOutFirst) {
+    const Value wrongs[] = {VUX::Tuple::Tuple2(I(1), I(2)), rts::con(200)};
+    const Value caller = rts::fun<2>([](const Value& details, const Value& rest) {
+        return D::txtPrinter(details, rest);
+    });
+    for (const Value& w : wrongs) {
+        const std::pair<Value, const char*> docs[] = {{afterText(elementDoc(w)), "expected an AnnotDetails"},
+                                                      {afterText(detailsDoc(w)), "expected a TextDetails"}};
+        for (const auto& [doc, expected] : docs) {
+            for (bool own : {true, false}) {
+                SCOPED_TRACE(std::string(expected) + (own ? ", own text" : ", a caller's text function"));
+                Value text = own ? D::render(doc)
+                                 : D::fullRender(D::PageMode_closure.value(), I(80), F_hash(1.5f), caller,
+                                                 VUX::Types::Nil(), doc);
+                EXPECT_EQ(front(text, 2), "ab");
+                auto error = errorOf([&] { whole(text); });
+                ASSERT_TRUE(error.has_value());
+                EXPECT_NE(error->message.find(expected), std::string::npos) << error->message;
+            }
+        }
+    }
+}
+
+// A choice decided before an element of another type is reached never reads it: the preferred
+// line is found not to fit well before it, and the other alternative does not hold it. Where the
+// line fits up to it, the test reads it.
+TEST(Misuse, AnElementOfAnotherTypeInAnAlternativeNotTakenIsNotRead) {
+    Value line = D::TextBeside(textElement(std::string(30, 'x')), elementDoc(VUX::Tuple::Tuple2(I(1), I(2))));
+    Value doc = D::Union(line, t("short"));
+    auto renderedAt = [&](int64_t width) {
+        return whole(D::renderStyle(D::Style(D::PageMode_closure.value(), I(width), F_hash(1.0f)), doc));
+    };
+    EXPECT_EQ(renderedAt(10), "short");
+    auto error = errorOf([&] { renderedAt(80); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->message.find("expected an AnnotDetails"), std::string::npos) << error->message;
 }
 
 // A float read as an Int gives an absurd but finite number: the text stays right, or is merely
