@@ -66,9 +66,9 @@ Value rightOrThrow(const Value& either) {
 // `show`: "Cannot decode byte '\xNN': description", or "Cannot decode input: description".
 Value showsEncodingException(int64_t, const Value& x, Value s) {
     const Value& e = rts::force_as(EncodingException_type, x);
-    const Value& byte = rts::force(rts::field(e, 1));
+    const Value& byte = Maybe::forceMaybe(rts::field(e, 1));
     std::string head = "Cannot decode input: ";
-    if (Maybe::isJust(byte))
+    if (byte->tag == Maybe::Just_tag)
         head = "Cannot decode byte '\\x" +
                hex(static_cast<uint32_t>(rts::word(rts::force(rts::field(byte, 0)), 0))) + "': ";
     return Show::showText(head, List::op_plus_plus(rts::field(e, 0), std::move(s)));

@@ -135,6 +135,11 @@ TEST(OsString, ValuesOfAnotherTypeAreRefused) {
         const std::string text = vux::testing::failure(
             [&] { vux::testing::to_string(VUX::Internal::Show::show(dShow, value)); });
         EXPECT_NE(text.find("expected an EncodingException"), std::string::npos) << text;
+        // Its offending byte is read as a Maybe.
+        const Value error = OS::EncodingError(vux::testing::str("e"), value);
+        const std::string byteText =
+            vux::testing::failure([&] { vux::testing::to_string(VUX::Internal::Show::show(dShow, error)); });
+        EXPECT_NE(byteText.find("expected a Maybe"), std::string::npos) << byteText;
     }
 }
 

@@ -249,6 +249,12 @@ TEST(Operations, ValuesThatAreNotAnEitherAreRefused) {
             const std::string text = vux::testing::failure([&] { rts::force(run()); });
             EXPECT_NE(text.find("expected an Either"), std::string::npos) << text;
         }
+        // The Maybe instance reads the caught computation as a Maybe.
+        SCOPED_TRACE("the Maybe instance's catchError given " + name);
+        const Value handler = fn1([](const Value&) { return Maybe::Just(I(0)); });
+        const std::string text =
+            vux::testing::failure([&] { rts::force(catching(inst_MonadError_Maybe(), value, handler)); });
+        EXPECT_NE(text.find("expected a Maybe"), std::string::npos) << text;
     }
 }
 

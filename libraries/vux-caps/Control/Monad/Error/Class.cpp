@@ -59,7 +59,7 @@ Value throwErrorMaybe(const Value& u) {
 }
 
 Value catchErrorMaybe(const Value& x, const Value& h) {
-    if (Maybe::isJust(rts::force(x))) return x;
+    if (Maybe::forceMaybe(x)->tag == Maybe::Just_tag) return x;
     return rts::apply(h, T::Internal::unit());
 }
 
