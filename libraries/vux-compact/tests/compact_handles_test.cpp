@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,6 +420,94 @@ TEST(Serialized, AnAbandonedImportGivesBackItsBlocks) {
 
     // Nothing of the abandoned imports is in the way of a whole one.
     EXPECT_EQ(intsOf(getCompact(justValue(runIO(importCompactByteStrings(record, bss))))), range(1, 2000));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values of another type
+
+struct Misuse {
+    const char* name;
+    std::function<void(const Value&)> run;
+    const char* expected;
+    bool pairShaped = false;  // the expected type's constructor has two fields, the shape of a pair
+};
+
+TEST(WrongValues, EveryOperationRaisesNamingTheExpectedTypeAndAllocatesNothing) {
+    const Value c = runIO(compact(ints(1, 3)));
+    const Value block = Data::ByteString::fromBytes(std::string(64, '\0'));
+    bool ran = false;
+    const Value unit = io([&ran] {
+        ran = true;
+        return VUX::Tuple::Unit();
+    });
+    const Value f = rts::fun<1>([unit](const Value&) { return unit; });
+    const Value fill = rts::fun<2>([unit](const Value&, const Value&) { return unit; });
+    const std::vector<std::pair<std::string, Value>> wrong = {
+        {"a constructor of tag 200 without fields", rts::con(200)},
+        {"a pair", VUX::Tuple::Tuple2(T::I_hash(1), T::I_hash(2))},
+        {"a constructor of tag 5 with three fields", rts::con(5, T::I_hash(1), T::I_hash(2), T::I_hash(3))},
+        {"a function", rts::fun<1>([](const Value& v) { return v; })},
+        {"a boxed Int", T::I_hash(5)},
+        {"a boxed Double", T::D_hash(0.5)},
+        {"an empty reference", Value()},
+    };
+    const Misuse cases[] = {
+        {"compactSized's sharing flag",
+         [](const Value& w) { runIO(compactSized(T::I_hash(4096), w, ints(1, 3))); }, "expected a Bool"},
+        {"getCompact", [](const Value& w) { getCompact(w); }, "expected a Compact"},
+        {"compactAdd", [](const Value& w) { runIO(compactAdd(w, ints(1, 3))); }, "expected a Compact"},
+        {"compactAddWithSharing", [](const Value& w) { runIO(compactAddWithSharing(w, ints(1, 3))); },
+         "expected a Compact"},
+        {"inCompact", [](const Value& w) { runIO(inCompact(w, T::Nil())); }, "expected a Compact"},
+        {"compactSize", [](const Value& w) { runIO(compactSize(w)); }, "expected a Compact"},
+        {"compactResize", [](const Value& w) { runIO(compactResize(w, T::W_hash(8192))); },
+         "expected a Compact"},
+        {"withSerializedCompact", [&](const Value& w) { runIO(withSerializedCompact(w, f)); },
+         "expected a Compact"},
+        {"serializedCompactBlockList", [](const Value& w) { serializedCompactBlockList(w); },
+         "expected a SerializedCompact", true},
+        {"serializedCompactRoot", [](const Value& w) { serializedCompactRoot(w); },
+         "expected a SerializedCompact", true},
+        {"importCompact", [&](const Value& w) { runIO(importCompact(w, fill)); },
+         "expected a SerializedCompact", true},
+        {"importCompactByteStrings",
+         [&](const Value& w) { runIO(importCompactByteStrings(w, T::Cons(block, T::Nil()))); },
+         "expected a SerializedCompact", true},
+        {"a block of an import",
+         [&](const Value& w) {
+             runIO(importCompact(SerializedCompact(T::Cons(w, T::Nil()), Ptr(nullptr)), fill));
+         },
+         "expected a pair", true},
+        {"a block of an import of byte strings",
+         [&](const Value& w) {
+             runIO(importCompactByteStrings(SerializedCompact(T::Cons(w, T::Nil()), Ptr(nullptr)),
+                                            T::Cons(block, T::Nil())));
+         },
+         "expected a pair", true},
+        {"the byte strings of an import",
+         [&](const Value& w) {
+             Value blocks = T::Cons(VUX::Tuple::Tuple2(Ptr(nullptr), T::W_hash(64)), T::Nil());
+             runIO(importCompactByteStrings(SerializedCompact(blocks, Ptr(nullptr)), w));
+         },
+         "expected a list"},
+    };
+    const uint64_t live = rts::compact_live_bytes();
+    for (const Misuse& m : cases) {
+        for (const auto& [what, w] : wrong) {
+            if (m.pairShaped && what == "a pair") continue;
+            SCOPED_TRACE(std::string(m.name) + " given " + what);
+            try {
+                m.run(w);
+                ADD_FAILURE() << "no exception";
+            } catch (const rts::Exception& e) {
+                const std::string text = rts::display(e);
+                EXPECT_NE(text.find(m.expected), std::string::npos) << text;
+            }
+            EXPECT_EQ(rts::compact_live_bytes(), live) << "a region or block was allocated";
+        }
+    }
+    EXPECT_FALSE(ran) << "a caller's function ran";
+    EXPECT_EQ(intsOf(getCompact(c)), range(1, 3));
 }
 
 #ifdef VUX_PROFILING

@@ -49,7 +49,7 @@ Value newRegion(uint64_t size, bool sharing, const Value& v) {
 
 Value addLocked(Value c, Value v, bool sharing) {
     return io([c = std::move(c), v = std::move(v), sharing] {
-        const Value& h = rts::force(c);
+        const Value& h = forceCompact(c);
         Value root = withLock(lockOf(h), [&] { return addTo(regionOf(h), v, sharing); });
         return Compact(regionOf(h), std::move(root), lockOf(h));
     });
@@ -104,13 +104,14 @@ Value compactSized(Value size, Value share, Value v) {
     return io([size = std::move(size), share = std::move(share), v = std::move(v)] {
         VUX_SCC("compactSized");
         const uint64_t n = rts::word(rts::force(size), 0);
-        return newRegion(n, VUX::Types::isTrue(rts::force(share)), v);
+        const bool sharing = rts::force_tag(VUX::Types::Bool_type, share) == VUX::Types::True_tag;
+        return newRegion(n, sharing, v);
     });
 }
 
 Value getCompact(const Value& c) {
     VUX_SCC("getCompact");
-    return rts::force(rootOf(rts::force(c)));
+    return rts::force(rootOf(forceCompact(c)));
 }
 
 Value compactAdd(Value c, Value v) {
@@ -126,7 +127,7 @@ Value compactAddWithSharing(Value c, Value v) {
 Value inCompact(Value c, Value v) {
     return io([c = std::move(c), v = std::move(v)] {
         VUX_SCC("inCompact");
-        const Value& h = rts::force(c);
+        const Value& h = forceCompact(c);
         return VUX::Types::fromBool(rts::compactContains_hash(regionOf(h), rts::force(v)) != 0);
     });
 }
@@ -141,7 +142,7 @@ Value isCompact(Value v) {
 Value compactSize(Value c) {
     return io([c = std::move(c)] {
         VUX_SCC("compactSize");
-        const Value& h = rts::force(c);
+        const Value& h = forceCompact(c);
         return withLock(lockOf(h), [&] { return VUX::Types::W_hash(rts::compactSize_hash(regionOf(h))); });
     });
 }
@@ -149,7 +150,7 @@ Value compactSize(Value c) {
 Value compactResize(Value c, Value size) {
     return io([c = std::move(c), size = std::move(size)] {
         VUX_SCC("compactResize");
-        const Value& h = rts::force(c);
+        const Value& h = forceCompact(c);
         const uint64_t n = rts::word(rts::force(size), 0);
         return withLock(lockOf(h), [&] {
             rts::compactResize_hash(regionOf(h), n);

@@ -24,6 +24,10 @@ extern const VUX::Types::StaticTyCon tcCompact, tc_prime_Compact;
 // The handle. Building one evaluates the lock field (the mailbox itself).
 inline constexpr uint8_t Compact_tag = 0;
 Value Compact(Value region, Value root, Value lock);
+inline constexpr rts::DataType Compact_type{"a Compact", {{3}}};
+// A handle forced and checked (the runtime checks its region and lock when it uses them).
+inline const Value& forceCompact(const Value& c) { return rts::force_as(Compact_type, c); }
+const Value& forceCompact(Value&& c) = delete;  // the handle would outlive a temporary
 
 // `compact v`, `compactWithSharing v`: a new region (blocks of 31268 bytes) holding a copy of v,
 // without (with) its sharing kept.

@@ -71,7 +71,9 @@ void fillBlock(const Value& fill, void* block, uint64_t size) {
 }
 
 // The size of a pair (Ptr, Word) of a block list, forcing the pair, then the size.
-uint64_t blockSize(const Value& pair) { return rts::word(rts::force(rts::field(rts::force(pair), 1)), 0); }
+uint64_t blockSize(const Value& pair) {
+    return rts::word(rts::force(rts::field(rts::force_as(VUX::Tuple::Tuple2_type, pair), 1)), 0);
+}
 
 // Both lists have the same length and each byte string the size of its block.
 bool sanityCheckByteStrings(const Value& blocks, const Value& bss) {
@@ -123,7 +125,8 @@ Value importBlocks(const Value& blocks, const Value& root, const Value& fill) {
 Value filler(Value rest) {
     return rts::fun<2>([rest = std::move(rest)](const Value& ptr, const Value& size) {
         return io([rest, ptr, size] {
-            const Value& list = rts::force(rts::read_mut_var(rest));
+            const Value remaining = rts::read_mut_var(rest);
+            const Value& list = forceList(remaining);
             if (list->tag != Cons_tag)
                 VUX::Internal::IOError::throwIOError(
                     VUX::Internal::IOError::userError(VUX::Internal::List::fromBytes(kFillerFailure)));
@@ -140,13 +143,17 @@ Value filler(Value rest) {
 
 }  // namespace
 
-Value serializedCompactBlockList(const Value& s) { return rts::field(rts::force(s), 0); }
-Value serializedCompactRoot(const Value& s) { return rts::field(rts::force(s), 1); }
+Value serializedCompactBlockList(const Value& s) {
+    return rts::field(rts::force_as(SerializedCompact_type, s), 0);
+}
+Value serializedCompactRoot(const Value& s) {
+    return rts::field(rts::force_as(SerializedCompact_type, s), 1);
+}
 
 Value withSerializedCompact(Value c, Value f) {
     return io([c = std::move(c), f = std::move(f)] {
         VUX_SCC("withSerializedCompact");
-        const Value& h = rts::force(c);
+        const Value& h = forceCompact(c);
         // `h` holds the region for as long as the caller's action runs.
         return withLock(lockOf(h), [&] {
             Value record = SerializedCompact(mkBlockList(regionOf(h)), Ptr(rootOf(h).get()));
@@ -158,7 +165,7 @@ Value withSerializedCompact(Value c, Value f) {
 Value importCompact(Value s, Value fill) {
     return io([s = std::move(s), fill = std::move(fill)] {
         VUX_SCC("importCompact");
-        const Value& record = rts::force(s);
+        const Value& record = rts::force_as(SerializedCompact_type, s);
         return importBlocks(rts::field(record, 0), rts::field(record, 1), fill);
     });
 }
@@ -166,7 +173,7 @@ Value importCompact(Value s, Value fill) {
 Value importCompactByteStrings(Value s, Value bss) {
     return io([s = std::move(s), bss = std::move(bss)] {
         VUX_SCC("importCompactByteStrings");
-        const Value& record = rts::force(s);
+        const Value& record = rts::force_as(SerializedCompact_type, s);
         if (!sanityCheckByteStrings(rts::field(record, 0), bss)) return Nothing();
         return importBlocks(rts::field(record, 0), rts::field(record, 1), filler(rts::new_mut_var(bss)));
     });

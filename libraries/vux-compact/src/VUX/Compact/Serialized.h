@@ -27,6 +27,7 @@ inline Value Ptr(const void* address) { return rts::con_word(Ptr_tag, reinterpre
 inline uint64_t addressOf(const Value& ptr) { return rts::word(rts::force(ptr), 0); }
 
 inline constexpr uint8_t SerializedCompact_tag = 0;
+inline constexpr rts::DataType SerializedCompact_type{"a SerializedCompact", {{2}}};
 inline Value SerializedCompact(Value blocks, Value root) {
     return rts::con(SerializedCompact_tag, std::move(blocks), std::move(root));
 }
