@@ -274,6 +274,7 @@ bool equal(const Value& dEq, const Value& x, const Value& y) {
     return VUX::Record::test(VUX::Classes::op_eq_eq(dEq), x, y);
 }
 void prettyShown(const Value& dPretty, const Value& x) { whole(AC::prettyShow(dPretty, x)); }
+void shown(const Value& dShow, const Value& x) { whole(VUX::Internal::Show::show(dShow, x)); }
 
 std::vector<WrongValueRow> wrongValueRows() {
     using rts::force;
@@ -362,6 +363,12 @@ std::vector<WrongValueRow> wrongValueRows() {
         {"== of TextDetails", [](const Value& w) { equal(D::inst_Eq_TextDetails(), D::Str(t("a")), w); },
          "a TextDetails", box},
         {"rnf of TextDetails", [](const Value& w) { force(D::rnfTextDetails(w)); }, "a TextDetails", box},
+        // The derived text forms check their values themselves, naming the type by its first constructor.
+        {"show of TextDetails", [](const Value& w) { shown(D::inst_Show_TextDetails(), w); },
+         "a constructor of the type of Chr", box},
+        {"show of AnnotDetails",
+         [](const Value& w) { shown(D::inst_Show_AnnotDetails(VUX::Internal::Show::inst_Show_Int()), w); },
+         "a constructor of the type of AnnotStart"},
         // Flags: the Bool of a node, an argument, what a caller's equality answers.
         {"the flag of a Beside node", [](const Value& w) { rendered(D::Beside(t("a"), w, t("b"))); },
          "a Bool"},
@@ -392,6 +399,10 @@ std::vector<WrongValueRow> wrongValueRows() {
         {"mode", [](const Value& w) { force(D::mode(w)); }, "a Style"},
         {"ribbonsPerLine", [](const Value& w) { force(D::ribbonsPerLine(w)); }, "a Style"},
         {"== of Styles", [](const Value& w) { equal(D::inst_Eq_Style(), w, D::style()); }, "a Style"},
+        {"show of a Mode", [](const Value& w) { shown(D::inst_Show_Mode(), w); },
+         "a constructor of the type of PageMode"},
+        {"show of a Style", [](const Value& w) { shown(D::inst_Show_Style(), w); },
+         "a constructor of the type of Style"},
         // Spans.
         {"spanStart", [](const Value& w) { force(D::spanStart(w)); }, "a Span"},
         {"spanAnnotation", [](const Value& w) { force(D::spanAnnotation(w)); }, "a Span"},
