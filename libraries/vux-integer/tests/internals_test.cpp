@@ -15,6 +15,8 @@
 #include "VUX/Num/BigNat.h"
 #include "VUX/Num/Integer.h"
 #include "VUX/Num/Natural.h"
+#include "VUX/Tuple.h"
+#include "rts/Bytes.h"
 #include "rts/Profiling.h"
 
 using namespace vux;
@@ -804,6 +806,65 @@ TEST(Bytes, ActionsDoNothingUntilRun) {
     EXPECT_EQ(buffer[0], 0);
     runIO(action);
     EXPECT_EQ(buffer[0], 0xFF);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values of another type where a BigNat is expected
+
+struct Misuse {
+    const char* name;
+    std::function<void(const Value&)> run;
+    const char* expected;
+};
+
+std::vector<std::pair<std::string, Value>> wrongValues() {
+    return {
+        {"a constructor of tag 200 without fields", rts::con(200)},
+        {"a pair", VUX::Tuple::Tuple2(T::I_hash(1), T::I_hash(2))},
+        {"a constructor of tag 5 with three fields", rts::con(5, T::I_hash(1), T::I_hash(2), T::I_hash(3))},
+        {"a function", rts::fun<1>([](const Value& v) { return v; })},
+        {"a boxed Int", T::I_hash(5)},
+        {"a boxed Double", T::D_hash(0.5)},
+        {"an empty reference", Value()}};
+}
+
+void expectEachRaises(const std::vector<Misuse>& cases) {
+    for (const Misuse& m : cases) {
+        for (const auto& [what, w] : wrongValues()) {
+            SCOPED_TRACE(std::string(m.name) + " given " + what);
+            const std::string text = raisedText([&] { m.run(w); });
+            EXPECT_NE(text.find(m.expected), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(WrongValues, EveryBigNatOperationRaisesNamingBigNatAndWritesNothing) {
+    uint8_t buffer[8] = {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77};
+    Value bytes = rts::new_byte_array(8);
+    const Value one = oneBigNat();
+    expectEachRaises({
+        {"the first operand of plusBigNat", [&](const Value& w) { plusBigNat(w, one); }, "expected a BigNat"},
+        {"the second operand of minusBigNat", [&](const Value& w) { minusBigNat(one, w); },
+         "expected a BigNat"},
+        {"timesBigNatWord", [](const Value& w) { timesBigNatWord(w, 3); }, "expected a BigNat"},
+        {"quotRemBigNat", [&](const Value& w) { quotRemBigNat(one, w); }, "expected a BigNat"},
+        {"testBitBigNat", [](const Value& w) { testBitBigNat(w, 0); }, "expected a BigNat"},
+        {"popCountBigNat", [](const Value& w) { popCountBigNat(w); }, "expected a BigNat"},
+        {"sizeofBigNat#", [](const Value& w) { sizeofBigNat_hash(w); }, "expected a BigNat"},
+        {"indexBigNat#", [](const Value& w) { indexBigNat_hash(w, 0); }, "expected a BigNat"},
+        {"eqBigNatWord", [](const Value& w) { eqBigNatWord(w, 0); }, "expected a BigNat"},
+        {"compareBigNat", [&](const Value& w) { compareBigNat(w, one); }, "expected a BigNat"},
+        {"isValidBigNat#", [](const Value& w) { isValidBigNat_hash(w); }, "expected a BigNat"},
+        {"bigNatToInteger", [](const Value& w) { bigNatToInteger(w); }, "expected a BigNat"},
+        {"Jp#", [](const Value& w) { Jp_hash(w); }, "expected a BigNat"},
+        {"sizeInBaseBigNat", [](const Value& w) { sizeInBaseBigNat(w, 10); }, "expected a BigNat"},
+        {"exportBigNatToAddr", [&](const Value& w) { runIO(exportBigNatToAddr(w, buffer, 0)); },
+         "expected a BigNat"},
+        {"exportBigNatToMutableByteArray",
+         [&](const Value& w) { runIO(exportBigNatToMutableByteArray(w, bytes, 0, 1)); }, "expected a BigNat"},
+    });
+    for (uint8_t b : buffer) EXPECT_EQ(b, 0x77);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(rts::bytes_data(bytes)[i], 0);
 }
 
 #ifdef VUX_PROFILING

@@ -30,9 +30,13 @@ using GmpSize_hash = int64_t;
 
 // BigNat
 inline constexpr uint8_t BN_hash_tag = 0;
+inline constexpr rts::DataType BigNat_type{"a BigNat", {{1}}};
 inline Value BN_hash(Value limbs) { return rts::con(BN_hash_tag, std::move(limbs)); }
-// The limb array of a BigNat, forced first; the reference lives as long as `bigNat` does.
-inline const Value& unBigNat(const Value& bigNat) { return rts::field(rts::force(bigNat), 0); }
+// The limb array of a BigNat, forced and checked first; the reference lives as long as `bigNat`
+// does.
+inline const Value& unBigNat(const Value& bigNat) {
+    return rts::field(rts::force_as(BigNat_type, bigNat), 0);
+}
 // Given a temporary, the accessors above return a copy, which outlives it.
 inline Value unBigNat(Value&& v) { return unBigNat(static_cast<const Value&>(v)); }
 
