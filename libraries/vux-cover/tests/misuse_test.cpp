@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Data/Either.h"
+#include "Data/Time/Clock.h"
 #include "Data/Tree.h"
 #include "Testing.h"
 #include "Trace/Cover/Mix.h"
@@ -65,6 +66,9 @@ struct Operation {
 
 Value span() { return Util::P(1, 2, 3, 4); }
 Value tixModule() { return Tix::TixModule(str("M"), Util::Hash(7), I_hash(0), Nil()); }
+Value mixOf(const Value& entries) {
+    return Mix::Mix(str("src/M"), Data::Time::Clock::utcTime(60447, 0), Util::Hash(7), I_hash(8), entries);
+}
 Value mix() {
     return Mix::Mix(str("src/M"), vux::testing::failing("the time"), Util::Hash(7), I_hash(8), Nil());
 }
@@ -181,6 +185,13 @@ TEST(Misuse, EveryReadOfACallersValueNamesTheExpectedType) {
          [&](const Value& w) { runIO(Tix::writeTix(str(dir / "new/fresh.tix"), w)); }, "expected a Tix"},
         {"module records equal", [](const Value& w) { equalWith(Mix::inst_Eq_Mix(), w, mix()); },
          "expected a Mix"},
+        {"module records of a wrong entry equal",
+         [](const Value& w) {
+             const Value entry = VUX::Tuple::Tuple2(span(), Mix::ExpBox(True()));
+             equalWith(Mix::inst_Eq_Mix(), mixOf(vux::testing::list({entry})),
+                       mixOf(vux::testing::list({w})));
+         },
+         "expected a pair", true},
         {"writing a module record",
          [&](const Value& w) { runIO(Mix::mixCreate(str(dir.path()), str("Fresh"), w)); }, "expected a Mix"},
         {"reading a module record for a request",

@@ -348,8 +348,8 @@ bool equalEntries(const Value& xs, const Value& ys) {
     Value a = VUX::Types::forceList(xs);
     Value b = VUX::Types::forceList(ys);
     while (a->tag == VUX::Types::Cons_tag && b->tag == VUX::Types::Cons_tag) {
-        const Value& x = rts::force(rts::field(a, 0));
-        const Value& y = rts::force(rts::field(b, 0));
+        const Value& x = rts::force_as(VUX::Tuple::Tuple2_type, rts::field(a, 0));
+        const Value& y = rts::force_as(VUX::Tuple::Tuple2_type, rts::field(b, 0));
         if (!equalBy(Util::inst_Eq_CoverPos(), rts::field(x, 0), rts::field(y, 0)) ||
             !equalBy(inst_Eq_BoxLabel(), rts::field(x, 1), rts::field(y, 1)))
             return false;
