@@ -610,6 +610,16 @@ TEST_F(FileIO, AWrongModeOrFlagRecordOpensAndCreatesNothing) {
     }
 }
 
+// An annotation takes an IOException only.
+TEST_F(FileIO, AnnotatingAValueOfAnotherTypeRaisesNamingIOException) {
+    for (const Wrong& w : wrongValues()) {
+        SCOPED_TRACE(w.what);
+        const std::string text =
+            raisedText([&] { rts::force(OsPath::addFilePathToIOError(str("op"), osp("p"), w.value)); });
+        EXPECT_NE(text.find("expected an IOException"), std::string::npos) << text;
+    }
+}
+
 // The name parts of a temporary file are read before a name is tried.
 TEST_F(FileIO, AWrongNameOfATemporaryFileCreatesNothing) {
     for (const Wrong& w : wrongValues()) {

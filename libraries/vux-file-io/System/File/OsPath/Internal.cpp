@@ -141,7 +141,7 @@ Value augmentError(Value location, Value path, Value action) {
 
 Value addFilePathToIOError(Value location, Value path, Value e) {
     return rts::delay([=] {
-        const Value& ioe = rts::force(e);
+        const Value& ioe = IOError::forceIOException(e);
         Value name = System::OsString::decodeFSOrBytes(System::OsString::view(path));
         (void)List::codePoints(name);
         return IOError::IOError(IOError::ioe_handle(ioe), IOError::ioe_type(ioe), location,
