@@ -152,15 +152,15 @@ TEST(Misuse, EachMistakeRaisesAnExceptionNamingWhatWasExpected) {
          [] {
              IO::runIO(Semaphore::waitOnSemaphore(vux::testing::ints({1, 2})));
          },
-         "expected a semaphore"},
+         "expected a Semaphore"},
         {"a String where a semaphore is expected", [] { IO::runIO(Semaphore::waitOnSemaphore(str("name"))); },
-         "expected a semaphore"},
+         "expected a Semaphore"},
         {"a pair where a semaphore is expected",
          [] {
              IO::runIO(
                  Semaphore::releaseSemaphore(VUX::Tuple::Tuple2(str("a"), str("b")), VUX::Types::I_hash(1)));
          },
-         "expected a semaphore"},
+         "expected a Semaphore"},
         {"a triple where a compact region's handle is expected",
          [] {
              IO::runIO(VUX::Compact::inCompact(VUX::Tuple::Tuple3(str("a"), str("b"), str("c")), str("a")));
