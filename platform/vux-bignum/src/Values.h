@@ -16,6 +16,38 @@ namespace vux::VUX::Num::detail {
 // allocation.
 inline constexpr size_t kInlineLimbs = 254;  // the count and the limbs within a header's 255 words
 
+// Whether an evaluated value is an `IP` or `IN` holding its limbs inline: a constructor of tag 1
+// or 2, without references, with at least one word, whose first word (the count) is at least 1 and
+// below its number of words. Its shape less that of an inline `IP` of one word leaves, for such a
+// value only, nothing but the tag's low bit and, from bit 24, the number of words less one (none
+// of the others, and no borrow out of the low 32 bits), so the check takes a subtraction, a mask
+// and the count's compare. The count is read before the words are known not to be 0: every object
+// takes at least two words, so that read stays within it.
+inline constexpr uint64_t kInlineBigBase = rts::con_shape(Integer::IP_tag, 0, 1);
+inline constexpr uint64_t kInlineBigMask = 0xffffffff00fffeffu;
+RTS_INLINE uint64_t inline_big_head(uint32_t shape) { return (shape - kInlineBigBase) & kInlineBigMask; }
+RTS_INLINE bool inline_count_fits(uint64_t count, uint32_t shape) {
+    return count - 1 < ((shape - kInlineBigBase) >> 24);
+}
+RTS_INLINE bool is_inline_big(const Value& i) {
+    const uint32_t shape = rts::shape_of(i.get());
+    return inline_big_head(shape) == 0 && inline_count_fits(rts::con_slots(i.get())[0].word, shape);
+}
+RTS_INLINE bool are_inline_bigs(const Value& a, const Value& b) {
+    return is_inline_big(a) && is_inline_big(b);
+}
+// Whether an evaluated value is an Integer in any of its forms.
+RTS_INLINE bool is_integer(const Value& i) {
+    const uint32_t shape = rts::shape_of(i.get());
+    return shape == Integer::fast::kSmallShape || shape == rts::con_shape(Integer::IP_tag, 1, 0) ||
+           shape == rts::con_shape(Integer::IN_tag, 1, 0) || is_inline_big(i);
+}
+// Operands of an out-of-line path, evaluated by the caller: raises unless both are Integers.
+RTS_INLINE void check_integers(const Value& a, const Value& b) {
+    if (RTS_UNLIKELY(!is_integer(a))) Integer::notAnInteger(a.get());
+    if (RTS_UNLIKELY(!is_integer(b))) Integer::notAnInteger(b.get());
+}
+
 // The magnitude of an evaluated `IP` or `IN` that holds its limbs inline.
 RTS_INLINE Limbs inline_magnitude(const Value& i) {
     const rts::Slot* s = rts::con_slots(i.get());
@@ -70,16 +102,18 @@ class InlineMagnitude {
     bool negative_;
 };
 
-// `nat` and `i` are evaluated.
-RTS_INLINE void load_natural(Operand& o, const Value& nat) {
+// Natural and Integer operands a caller supplies, evaluated and checked.
+RTS_INLINE void load_natural(Operand& o, const Value& n) {
+    const Value& nat = Natural::forceNatural(n);
     if (nat->tag == Natural::NS_tag)
         o.set_word(rts::word(nat, 0));
     else
         o.set_limbs(view(rts::field(nat, 0)), false);
 }
-RTS_INLINE void load_integer(Operand& o, const Value& i) {
-    if (i->tag == Integer::IS_tag)
-        o.set_int(rts::int_word(i, 0));
+RTS_INLINE void load_integer(Operand& o, const Value& v) {
+    const Value& i = Integer::forceInteger(v);
+    if (Integer::fast::is_small(i))
+        o.set_int(Integer::fast::small(i));
     else
         o.set_limbs(integer_magnitude(i), i->tag == Integer::IN_tag);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -681,6 +682,133 @@ TEST(Integer, OperationsForceTheirArguments) {
     EXPECT_EQ(integerToDecimal(integerSub(lazy_big, lazy_big)), "0");
     EXPECT_TRUE(integerLt_hash(lazy, lazy_big));
     EXPECT_THROW(integerMul(vux::testing::failing(), IS(1)), rts::Exception);
+}
+
+// Values that are not Integers (nor Naturals): each operation raises naming the type it expected,
+// whichever operand is wrong and whether the other is small or big. Boxes of one word have the
+// shape of IS and NS and are read as those (out of reach of any check).
+std::vector<std::pair<const char*, Value>> not_numbers() {
+    const uint64_t beyond[2] = {300, 1};  // a count of limbs past the object's words
+    const uint64_t none[2] = {0, 7};      // no limbs
+    const uint64_t huge[3] = {~uint64_t{0}, 1, 1};
+    return {
+        {"a fieldless constructor past the range", rts::con(200)},
+        {"a fieldless constructor of tag 1", rts::con(1)},
+        {"a fieldless constructor of tag 2", rts::con(2)},
+        {"a pair", rts::con(0, IS(1), IS(2))},
+        {"a node of another type", rts::con(3, IS(1), IS(2))},
+        {"a constructor of tag 1 holding a word", rts::con_word(1, 5)},
+        {"a constructor of tag 2 with two references", rts::con(2, IS(1), IS(2))},
+        {"a count beyond the words", rts::con_words(IP_tag, beyond)},
+        {"a count of no limbs", rts::con_words(IN_tag, none)},
+        {"the largest count", rts::con_words(IP_tag, huge)},
+        {"a function", rts::fun<1>([](const Value& x) { return x; })},
+        {"a byte array", rts::new_byte_array(16)},
+        {"an empty reference", Value()},
+        {"a computation whose value is a pair", rts::delay([] { return rts::con(0, IS(1), IS(2)); })},
+    };
+}
+
+// Whether `f` raises with a text that starts by naming the Integer type.
+template <class F>
+::testing::AssertionResult names_integer(F&& f) {
+    const std::string text = vux::testing::failure(f);
+    if (text.rfind("expected an Integer", 0) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text;
+}
+
+TEST(Integer, ValuesOfOtherTypesRaiseNamingInteger) {
+    using Binary = Value (*)(const Value&, const Value&);
+    const std::pair<const char*, Binary> binaries[] = {
+        {"+", integerAdd},        {"-", integerSub},
+        {"*", integerMul},        {"quot", integerQuot},
+        {"rem", integerRem},      {"div", integerDiv},
+        {"mod", integerMod},      {"gcd", integerGcd},
+        {"lcm", integerLcm},      {"and", integerAnd},
+        {"or", integerOr},        {"xor", integerXor},
+        {"==", integerEq},        {"<", integerLt},
+        {"compare", integerCompare},
+        {"quotRem", [](const Value& a, const Value& b) { return integerQuotRem_hash(a, b).first; }},
+        {"divMod", [](const Value& a, const Value& b) { return integerDivMod_hash(a, b).first; }},
+        {"gcde", [](const Value& a, const Value& b) { return integerGcde_hash(a, b).g; }},
+    };
+    using Unary = std::function<void(const Value&)>;
+    const std::pair<const char*, Unary> unaries[] = {
+        {"negate", [](const Value& v) { integerNegate(v); }},
+        {"abs", [](const Value& v) { integerAbs(v); }},
+        {"signum", [](const Value& v) { integerSignum(v); }},
+        {"complement", [](const Value& v) { integerComplement(v); }},
+        {"toInt", [](const Value& v) { integerToInt_hash(v); }},
+        {"toNatural", [](const Value& v) { integerToNatural(v); }},
+        {"toDouble", [](const Value& v) { integerToDouble_hash(v); }},
+        {"toDecimal", [](const Value& v) { integerToDecimal(v); }},
+        {"shiftL", [](const Value& v) { integerShiftL_hash(v, 3); }},
+        {"shiftR", [](const Value& v) { integerShiftR_hash(v, 3); }},
+        {"testBit", [](const Value& v) { integerTestBit_hash(v, 3); }},
+        {"popCount", [](const Value& v) { integerPopCount_hash(v); }},
+        {"isZero", [](const Value& v) { integerIsZero_hash(v); }},
+        {"isNegative", [](const Value& v) { integerIsNegative_hash(v); }},
+        {"toBigNat", [](const Value& v) { integerToBigNatSign_hash(v); }},
+        {"pow", [](const Value& v) { integerPow(v, 3); }},
+    };
+    const Value operands[] = {IS(7), integerBit_hash(100), integerNegate(integerBit_hash(300))};
+    for (const auto& [what, wrong] : not_numbers()) {
+        SCOPED_TRACE(what);
+        for (const auto& [name, op] : binaries) {
+            SCOPED_TRACE(name);
+            for (const Value& good : operands) {
+                EXPECT_TRUE(names_integer([&] { op(good, wrong); }));
+                EXPECT_TRUE(names_integer([&] { op(wrong, good); }));
+            }
+        }
+        for (const auto& [name, op] : unaries) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(names_integer([&] { op(wrong); }));
+        }
+        // The check of canonical form answers 0 for the shape of an inline magnitude whose count
+        // does not fit, and raises for anything else.
+        const std::string checked = vux::testing::failure([&] { EXPECT_EQ(integerCheck_hash(wrong), 0); });
+        if (checked != "no error") {
+            EXPECT_EQ(checked.rfind("expected an Integer", 0), 0u) << checked;
+        }
+    }
+    const uint64_t beyond[2] = {300, 1};
+    EXPECT_EQ(integerCheck_hash(rts::con_words(IP_tag, beyond)), 0);
+    EXPECT_TRUE(names_integer([] { integerCheck_hash(rts::con(1)); }));
+}
+
+TEST(Natural, ValuesOfOtherTypesRaiseNamingNatural) {
+    namespace N = VUX::Num::Natural;
+    using Unary = std::function<void(const Value&)>;
+    const Value big = N::naturalShiftL_hash(N::naturalOne(), 200);
+    const std::pair<const char*, Unary> ops[] = {
+        {"+", [&](const Value& v) { N::naturalAdd(v, big); }},
+        {"+ on the right", [&](const Value& v) { N::naturalAdd(N::naturalOne(), v); }},
+        {"-", [&](const Value& v) { N::naturalSub(big, v); }},
+        {"*", [&](const Value& v) { N::naturalMul(v, N::naturalOne()); }},
+        {"quotRem", [&](const Value& v) { N::naturalQuotRem_hash(big, v); }},
+        {"gcd", [&](const Value& v) { N::naturalGcd(v, big); }},
+        {"powMod", [&](const Value& v) { N::naturalPowMod(big, N::naturalOne(), v); }},
+        {"and", [&](const Value& v) { N::naturalAnd(v, big); }},
+        {"==", [&](const Value& v) { N::naturalEq(v, big); }},
+        {"== of small ones", [&](const Value& v) { N::naturalEq(N::naturalOne(), v); }},
+        {"compare", [&](const Value& v) { N::naturalCompare(v, N::naturalZero()); }},
+        {"isZero", [](const Value& v) { N::naturalIsZero_hash(v); }},
+        {"toWord", [](const Value& v) { N::naturalToWord_hash(v); }},
+        {"toWordMaybe", [](const Value& v) { N::naturalToWordMaybe_hash(v); }},
+        {"toBigNat", [](const Value& v) { N::naturalToBigNat_hash(v); }},
+        {"check", [](const Value& v) { N::naturalCheck_hash(v); }},
+        {"toDecimal", [](const Value& v) { N::naturalToDecimal(v); }},
+        {"to Integer", [](const Value& v) { integerFromNatural(v); }},
+        {"modular inverse", [](const Value& v) { integerRecipMod_hash(IS(3), v); }},
+    };
+    for (const auto& [what, wrong] : not_numbers()) {
+        SCOPED_TRACE(what);
+        for (const auto& [name, op] : ops) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(vux::testing::failure([&] { op(wrong); }).rfind("expected a Natural", 0), 0u);
+        }
+    }
 }
 
 }  // namespace

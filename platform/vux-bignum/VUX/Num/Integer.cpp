@@ -67,13 +67,13 @@ namespace {
 // Evaluated operands viewed as signed magnitudes.
 struct One {
     Operand a;
-    explicit One(const Value& x) { load_integer(a, rts::force(x)); }
+    explicit One(const Value& x) { load_integer(a, x); }
 };
 struct Two {
     Operand a, b;
     RTS_INLINE Two(const Value& x, const Value& y) {
-        load_integer(a, rts::force(x));
-        load_integer(b, rts::force(y));
+        load_integer(a, x);
+        load_integer(b, y);
     }
 };
 
@@ -205,15 +205,26 @@ Value magnitude_bignat(const Value& i) {
 
 }  // namespace
 
+void notAnInteger(const rts::Object* found) { rts::not_of_type(found, Integer_type.expected); }
+
+void checkBigInteger(const Value& i) {
+    if (!is_integer(i)) notAnInteger(i.get());
+}
+
 Value integerZero() { return zero_closure.value(); }
 Value integerOne() { return one_closure.value(); }
 
+// An inline magnitude whose count is beyond its words is not canonical (0); a value that is not an
+// `IS`, `IP` or `IN` at all raises.
 int64_t integerCheck_hash(const Value& v) {
-    const Value& i = rts::force(v);
-    if (i->tag == IS_tag) return 1;
-    if (i->nptrs == 0) {
-        if (i->nwords == 0 || rts::word(i, 0) > i->nwords - 1u) return 0;
-    } else if (!BigNat::bigNatCheck_hash(rts::field(i, 0))) {
+    const Value& i = fast::operand(v);
+    if (fast::is_small(i)) return 1;
+    const uint32_t shape = rts::shape_of(i.get());
+    if (shape == rts::con_shape(IP_tag, 1, 0) || shape == rts::con_shape(IN_tag, 1, 0)) {
+        if (!BigNat::bigNatCheck_hash(rts::field(i, 0))) return 0;
+    } else if (inline_big_head(shape) != 0) {
+        notAnInteger(i.get());
+    } else if (i->nwords == 0 || rts::word(i, 0) > i->nwords - 1u) {
         return 0;
     }
     Limbs m = integer_magnitude(i);
@@ -223,16 +234,16 @@ int64_t integerCheck_hash(const Value& v) {
 }
 
 int64_t integerIsZero_hash(const Value& v) {
-    const Value& i = rts::force(v);
-    return i->tag == IS_tag && fast::small(i) == 0;
+    const Value& i = forceInteger(v);
+    return fast::is_small(i) && fast::small(i) == 0;
 }
 int64_t integerIsOne_hash(const Value& v) {
-    const Value& i = rts::force(v);
-    return i->tag == IS_tag && fast::small(i) == 1;
+    const Value& i = forceInteger(v);
+    return fast::is_small(i) && fast::small(i) == 1;
 }
 int64_t integerIsNegative_hash(const Value& v) {
-    const Value& i = rts::force(v);
-    return i->tag == IN_tag || (i->tag == IS_tag && fast::small(i) < 0);
+    const Value& i = forceInteger(v);
+    return i->tag == IN_tag || (fast::is_small(i) && fast::small(i) < 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -260,13 +271,13 @@ Value integerFromInt(const Value& boxed) { return IS(Types::intOf(rts::force(box
 Value integerToInt(const Value& i) { return Types::I_hash(integerToInt_hash(i)); }
 
 Value integerFromNatural(const Value& v) {
-    const Value& n = rts::force(v);
+    const Value& n = Natural::forceNatural(v);
     if (n->tag == Natural::NS_tag) return integerFromWord_hash(rts::word(n, 0));
     return IP(rts::field(n, 0));  // two limbs or more: always big
 }
 
 Value integerToNatural(const Value& v) {
-    const Value& i = rts::force(v);
+    const Value& i = forceInteger(v);
     if (i->tag == IS_tag) {
         int64_t s = fast::small(i);
         return Natural::NS(s < 0 ? uint64_t(0) - static_cast<uint64_t>(s) : static_cast<uint64_t>(s));
@@ -299,7 +310,7 @@ Value integerFromBigNatSign_hash(int64_t sign, const Value& bignat) {
 }
 
 std::pair<int64_t, Value> integerToBigNatSign_hash(const Value& v) {
-    const Value& i = rts::force(v);
+    const Value& i = forceInteger(v);
     if (i->tag != IS_tag) return {i->tag == IN_tag, magnitude_bignat(i)};
     One o(i);
     return {o.a.neg, bignat_copy(o.a.mag())};
@@ -311,13 +322,13 @@ Value integerToBigNatClamp_hash(const Value& v) {
 }
 
 double integerToDouble_hash(const Value& v) {
-    const Value& i = rts::force(v);
+    const Value& i = forceInteger(v);
     if (i->tag == IS_tag) return static_cast<double>(fast::small(i));
     return integerEncodeDouble_hash(i, 0);
 }
 
 float integerToFloat_hash(const Value& v) {
-    const Value& i = rts::force(v);
+    const Value& i = forceInteger(v);
     if (i->tag == IS_tag) return static_cast<float>(fast::small(i));
     return integerEncodeFloat_hash(i, 0);
 }
@@ -393,9 +404,9 @@ struct Narrow {
 // A magnitude of at most two limbs as one number.
 RTS_INLINE Wide wide_of(Limbs m) { return m.n == 2 ? (Wide(m.p[1]) << 64) | m.p[0] : Wide(m.p[0]); }
 
-// Reads an evaluated Integer of at most two limbs; false for a longer one.
+// Reads an evaluated Integer (checked) of at most two limbs; false for a longer one.
 RTS_INLINE bool narrow(const Value& i, Narrow& out) {
-    if (i->tag == IS_tag) {
+    if (fast::is_small(i)) {
         const int64_t v = fast::small(i);
         out = {v < 0 ? Wide(Limb(0) - static_cast<Limb>(v)) : Wide(static_cast<Limb>(v)), v < 0};
         return true;
@@ -471,7 +482,7 @@ struct Signed {
     bool neg;
 };
 RTS_INLINE Signed signed_of(const Value& i, Limb& limb) {
-    if (i->tag != IS_tag) return {integer_magnitude(i), i->tag == IN_tag};
+    if (!fast::is_small(i)) return {integer_magnitude(i), i->tag == IN_tag};
     const int64_t v = fast::small(i);
     limb = v < 0 ? Limb(0) - static_cast<Limb>(v) : static_cast<Limb>(v);
     return {{&limb, limb != 0}, v < 0};
@@ -488,10 +499,9 @@ __attribute__((noinline)) rts::Owned add_integers(const Value& a, const Value& b
     return add_signed(p.mag, p.neg, q.mag, q.neg != subtract);
 }
 
-// Whether both operands are big with their limbs inline, as arithmetic makes them.
-RTS_INLINE bool inline_bigs(const Value& a, const Value& b) {
-    return a->tag != IS_tag && b->tag != IS_tag && (a->nptrs | b->nptrs) == 0;
-}
+// Whether both operands are big with their limbs inline, as arithmetic makes them (which checks
+// them).
+RTS_INLINE bool inline_bigs(const Value& a, const Value& b) { return are_inline_bigs(a, b); }
 
 // The paths below give their result as an owned reference, in a register, so that each ends in a
 // jump to the next rather than a call.
@@ -500,6 +510,7 @@ RTS_INLINE bool inline_bigs(const Value& a, const Value& b) {
 // two big ones of which one is longer than two limbs go straight to add_signed, other narrow ones
 // (of at most two limbs each) take the 128-bit path, the rest add_integers.
 __attribute__((noinline)) rts::Owned add_others(const Value& a, const Value& b, bool subtract) {
+    check_integers(a, b);
     if (a->tag != IS_tag && b->tag != IS_tag) {
         const Limbs x = integer_magnitude(a), y = integer_magnitude(b);
         if (x.n > 2 || y.n > 2) return add_signed(x, a->tag == IN_tag, y, (b->tag == IN_tag) != subtract);
@@ -611,12 +622,14 @@ Value integerMul_slow(const Value& a, const Value& b) {
         if (RTS_LIKELY(x.n + y.n <= kInlineLimbs)) return product_in_place(x, y, a->tag == b->tag ? IP_tag : IN_tag);
         return mul_integers(a, b);
     }
+    check_integers(a, b);
     Narrow x, y;
     if (narrow2(a, b, x, y)) return narrow_mul(x, y);
     return mul_integers(a, b);
 }
 
 Value integerNegate_slow(const Value& i) {
+    if (RTS_UNLIKELY(!is_integer(i))) notAnInteger(i.get());
     if (i->tag == IS_tag) {  // minBound
         Limb m = kMinMagnitude;
         return integer_from_limbs({&m, 1}, false);
@@ -628,14 +641,14 @@ Value integerNegate_slow(const Value& i) {
 }
 
 Value integerAbs(const Value& v) {
-    const Value& i = rts::force(v);
+    const Value& i = forceInteger(v);
     if (i->tag == IS_tag) return fast::small(i) < 0 ? integerNegate(i) : i;
     if (i->tag == IP_tag) return i;
     return with_magnitude_of(i, false);
 }
 
 int64_t integerSignum_hash(const Value& v) {
-    const Value& i = rts::force(v);
+    const Value& i = forceInteger(v);
     if (i->tag == IS_tag) return (fast::small(i) > 0) - (fast::small(i) < 0);
     return i->tag == IP_tag ? 1 : -1;
 }
@@ -677,6 +690,7 @@ RTS_INLINE Wide narrow_rem(Wide x, Wide y) {
 }  // namespace
 
 std::pair<Value, Value> integerQuotRem_slow(const Value& a, const Value& b) {
+    check_integers(a, b);
     Narrow x, y;
     if (narrow2(a, b, x, y)) {
         const Wide d = narrow_divisor(y);
@@ -719,29 +733,51 @@ RTS_INLINE Value remainder_in_place(Limbs x, Limbs y, uint8_t tag) {
     return Value::adopt(settle_in_place(o, y.n, rem(inline_limbs(o), x, y), tag));
 }
 
-// Whether a division of these operands takes the in-place path: both big with their limbs
-// inline (so the divisor is not zero), the dividend not narrow, and at least as long.
-RTS_INLINE bool divides_in_place(const Value& a, const Value& b, Limbs& x, Limbs& y) {
-    if (!inline_bigs(a, b)) return false;
-    x = integer_magnitude(a);
-    y = integer_magnitude(b);
-    return x.n > 2 && x.n >= y.n;
+// How a division of two big operands with their limbs inline (so the divisor is not zero) goes: on
+// the 128-bit path when both are narrow, in place when the dividend is not narrow and at least as
+// long, else through GMP.
+enum class InlineDivision { Narrow, InPlace, Other };
+RTS_INLINE InlineDivision inline_division(Limbs x, Limbs y) {
+    if (x.n <= 2 && y.n <= 2) return InlineDivision::Narrow;
+    return x.n > 2 && x.n >= y.n ? InlineDivision::InPlace : InlineDivision::Other;
 }
 
 }  // namespace
 
+// Operands with their limbs inline, as arithmetic makes them, are checked and read once; the
+// others are checked first.
 Value integerQuot_slow(const Value& a, const Value& b) {
+    if (RTS_LIKELY(inline_bigs(a, b))) {
+        const Limbs p = inline_magnitude(a), q = inline_magnitude(b);
+        switch (inline_division(p, q)) {
+            case InlineDivision::Narrow:
+                return narrow_result(wide_of(p) / narrow_divisor({wide_of(q), false}), a->tag != b->tag);
+            case InlineDivision::InPlace: return quotient_in_place(p, q, a->tag == b->tag ? IP_tag : IN_tag);
+            case InlineDivision::Other: break;
+        }
+        return quot_integers(a, b);
+    }
+    check_integers(a, b);
     Narrow x, y;
     if (narrow2(a, b, x, y)) return narrow_result(x.mag / narrow_divisor(y), x.neg != y.neg);
-    if (Limbs p, q; RTS_LIKELY(divides_in_place(a, b, p, q)))
-        return quotient_in_place(p, q, a->tag == b->tag ? IP_tag : IN_tag);
     return quot_integers(a, b);
 }
 
 Value integerRem_slow(const Value& a, const Value& b) {
+    if (RTS_LIKELY(inline_bigs(a, b))) {
+        const Limbs p = inline_magnitude(a), q = inline_magnitude(b);
+        switch (inline_division(p, q)) {
+            case InlineDivision::Narrow:
+                return narrow_result(narrow_rem(wide_of(p), narrow_divisor({wide_of(q), false})),
+                                     a->tag == IN_tag);
+            case InlineDivision::InPlace: return remainder_in_place(p, q, a->tag);
+            case InlineDivision::Other: break;
+        }
+        return rem_integers(a, b);
+    }
+    check_integers(a, b);
     Narrow x, y;
     if (narrow2(a, b, x, y)) return narrow_result(narrow_rem(x.mag, narrow_divisor(y)), x.neg);
-    if (Limbs p, q; RTS_LIKELY(divides_in_place(a, b, p, q))) return remainder_in_place(p, q, a->tag);
     return rem_integers(a, b);
 }
 
@@ -789,8 +825,8 @@ Value integerLcm(const Value& x, const Value& y) {
 }
 
 Gcde integerGcde_hash(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = forceInteger(x);
+    const Value& b = forceInteger(y);
     if (integerIsZero_hash(b)) return {integerAbs(a), integerSignum(a), integerZero()};
     if (integerIsZero_hash(a)) return {integerAbs(b), integerZero(), integerSignum(b)};
     Two t(a, b);
@@ -817,7 +853,7 @@ Gcde integerGcde_hash(const Value& x, const Value& y) {
 
 Value integerPow(const Value& x, uint64_t e) {
     Value result = integerOne();
-    Value base = rts::force(x);
+    Value base = forceInteger(x);
     for (; e != 0; e >>= 1) {
         if (e & 1) result = integerMul(result, base);
         if (e > 1) base = integerSqr(base);
@@ -826,7 +862,7 @@ Value integerPow(const Value& x, uint64_t e) {
 }
 
 std::optional<Value> integerRecipMod_hash(const Value& x, const Value& mv) {
-    const Value& m = rts::force(mv);
+    const Value& m = Natural::forceNatural(mv);
     if (Natural::naturalLe_hash(m, Natural::naturalOne())) return std::nullopt;
     Value mi = integerFromNatural(m);
     Value a = integerMod(x, mi);
@@ -837,10 +873,10 @@ std::optional<Value> integerRecipMod_hash(const Value& x, const Value& mv) {
 }
 
 std::optional<Value> integerPowMod_hash(const Value& bv, const Value& ev, const Value& mv) {
-    const Value& m = rts::force(mv);
+    const Value& m = Natural::forceNatural(mv);
     if (Natural::naturalIsZero_hash(m)) return std::nullopt;
     if (Natural::naturalIsOne_hash(m)) return Natural::naturalZero();
-    const Value& e = rts::force(ev);
+    const Value& e = forceInteger(ev);
     Value base;
     if (integerIsNegative_hash(e)) {
         std::optional<Value> inv = integerRecipMod_hash(bv, m);
@@ -870,13 +906,13 @@ Value integerCompare(const Value& a, const Value& b) {
 
 Value integerShiftL_hash(const Value& v, uint64_t k) {
     One o(v);
-    if (o.a.n == 0 || k == 0) return rts::force(v);
+    if (o.a.n == 0 || k == 0) return forceInteger(v);
     return integer_build(add_size(add_size(o.a.n, k / 64), 1), o.a.neg,
                          [&](Limb* r) { return shift_left(r, o.a.mag(), k); });
 }
 
 Value integerShiftR_hash(const Value& v, uint64_t k) {
-    const Value& i = rts::force(v);
+    const Value& i = forceInteger(v);
     if (i->tag == IS_tag) {
         int64_t s = fast::small(i);
         return IS(k >= 64 ? (s < 0 ? -1 : 0) : s >> k);
@@ -905,8 +941,8 @@ std::vector<Limb> twos_complement(const Operand& a, size_t n) {
 }
 
 Value bitwise(const Value& x, const Value& y, BitOp op) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = fast::operand(x);
+    const Value& b = fast::operand(y);
     if (fast::small2(a, b)) {
         int64_t p = fast::small(a), q = fast::small(b);
         return IS(op == BitOp::And ? (p & q) : op == BitOp::Or ? (p | q) : (p ^ q));
@@ -933,7 +969,7 @@ Value integerOr(const Value& a, const Value& b) { return bitwise(a, b, BitOp::Or
 Value integerXor(const Value& a, const Value& b) { return bitwise(a, b, BitOp::Xor); }
 
 Value integerComplement(const Value& v) {
-    const Value& i = rts::force(v);
+    const Value& i = forceInteger(v);
     if (i->tag == IS_tag) return IS(~fast::small(i));
     return integerSub(integerNegate(i), integerOne());  // ~x = -x - 1
 }
@@ -1009,7 +1045,7 @@ Value integerFromByteArray_hash(uint64_t nbytes, const Value& bytes, uint64_t of
 // Decimal text
 
 std::string integerToDecimal(const Value& v) {
-    const Value& i = rts::force(v);
+    const Value& i = forceInteger(v);
     if (i->tag == IS_tag) {
         char buf[24];
         auto res = std::to_chars(buf, buf + sizeof buf, fast::small(i));

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -28,6 +29,15 @@ using rts::Value;
 inline constexpr uint8_t IS_tag = 0;
 inline constexpr uint8_t IP_tag = 1;
 inline constexpr uint8_t IN_tag = 2;
+// An Integer a caller supplies is `IS` with its word, or `IP` / `IN` holding the magnitude either
+// by reference (one field: the shapes described here) or inline (no reference; as words, a limb
+// count and at least that many limbs). Every operation reads its operands through
+// forceInteger, or through inline paths that make the same checks: anything else raises
+// "expected an Integer".
+inline constexpr rts::DataType Integer_type{"an Integer (IS, IP or IN)", {{0, 1}, {1}, {1}}};
+[[noreturn]] RTS_COLD void notAnInteger(const rts::Object* found);
+// Raises unless an evaluated value that is not an `IS` is an `IP` or `IN`.
+void checkBigInteger(const Value& i);
 // The constructors themselves (no normalisation).
 RTS_INLINE Value IS(int64_t i) { return rts::con_word(IS_tag, static_cast<uint64_t>(i)); }
 inline Value IP(Value bignat) { return rts::con(IP_tag, std::move(bignat)); }
@@ -102,47 +112,69 @@ std::pair<Value, Value> integerDivMod_slow(const Value& a, const Value& b);
 int integerCmp_slow(const Value& a, const Value& b);
 
 namespace fast {
-RTS_INLINE bool small2(const Value& a, const Value& b) { return a->tag == IS_tag && b->tag == IS_tag; }
-RTS_INLINE int64_t small(const Value& a) { return rts::int_word(a, 0); }
+// An evaluated value is an `IS` when its shape is, in one compare; its word is then read directly.
+inline constexpr uint32_t kSmallShape = rts::con_shape(IS_tag, 0, 1);
+RTS_INLINE bool is_small(const Value& a) { return rts::shape_of(a.get()) == kSmallShape; }
+RTS_INLINE bool small2(const Value& a, const Value& b) { return is_small(a) && is_small(b); }
+// An operand evaluated; an empty reference names the type.
+RTS_INLINE const Value& operand(const Value& v) {
+    if (RTS_UNLIKELY(!v)) notAnInteger(nullptr);
+    return rts::force(v);
+}
+// The word of a value known to be an `IS`.
+RTS_INLINE int64_t small(const Value& a) {
+    int64_t w;
+    std::memcpy(&w, rts::con_slots(a.get()), sizeof w);
+    return w;
+}
 // Whether machine division of p by q is defined.
 RTS_INLINE bool divisible(int64_t p, int64_t q) {
     return q != 0 && !(q == -1 && p == std::numeric_limits<int64_t>::min());
 }
 RTS_INLINE int cmp(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = operand(x);
+    const Value& b = operand(y);
     if (RTS_LIKELY(small2(a, b))) return (small(a) > small(b)) - (small(a) < small(b));
     return integerCmp_slow(a, b);
 }
 }  // namespace fast
 
+// An Integer a caller supplies, evaluated and checked.
+RTS_INLINE const Value& forceInteger(const Value& v) {
+    const Value& i = fast::operand(v);
+    if (RTS_UNLIKELY(!fast::is_small(i))) checkBigInteger(i);
+    return i;
+}
+const Value& forceInteger(Value&& v) = delete;  // would outlive the temporary
+
 RTS_INLINE Value integerAdd(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = fast::operand(x);
+    const Value& b = fast::operand(y);
     int64_t r;
     if (RTS_LIKELY(fast::small2(a, b)) && !__builtin_add_overflow(fast::small(a), fast::small(b), &r)) return IS(r);
     return Value::adopt(integerAdd_slow(a, b));
 }
 
 RTS_INLINE Value integerSub(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = fast::operand(x);
+    const Value& b = fast::operand(y);
     int64_t r;
     if (RTS_LIKELY(fast::small2(a, b)) && !__builtin_sub_overflow(fast::small(a), fast::small(b), &r)) return IS(r);
     return Value::adopt(integerSub_slow(a, b));
 }
 
 RTS_INLINE Value integerMul(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = fast::operand(x);
+    const Value& b = fast::operand(y);
     int64_t r;
     if (RTS_LIKELY(fast::small2(a, b)) && !__builtin_mul_overflow(fast::small(a), fast::small(b), &r)) return IS(r);
     return integerMul_slow(a, b);
 }
 
 RTS_INLINE Value integerNegate(const Value& x) {
-    const Value& a = rts::force(x);
-    if (RTS_LIKELY(a->tag == IS_tag) && fast::small(a) != std::numeric_limits<int64_t>::min()) return IS(-fast::small(a));
+    const Value& a = fast::operand(x);
+    if (RTS_LIKELY(fast::is_small(a)) && fast::small(a) != std::numeric_limits<int64_t>::min())
+        return IS(-fast::small(a));
     return integerNegate_slow(a);
 }
 
@@ -153,8 +185,8 @@ Value integerSqr(const Value& i);
 
 // Truncated (quot, rem) and floored (div, mod) division.
 RTS_INLINE std::pair<Value, Value> integerQuotRem_hash(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = fast::operand(x);
+    const Value& b = fast::operand(y);
     if (RTS_LIKELY(fast::small2(a, b))) {
         int64_t p = fast::small(a), q = fast::small(b);
         if (RTS_LIKELY(fast::divisible(p, q))) return {IS(p / q), IS(p % q)};
@@ -163,8 +195,8 @@ RTS_INLINE std::pair<Value, Value> integerQuotRem_hash(const Value& x, const Val
 }
 
 RTS_INLINE std::pair<Value, Value> integerDivMod_hash(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = fast::operand(x);
+    const Value& b = fast::operand(y);
     if (RTS_LIKELY(fast::small2(a, b))) {
         int64_t p = fast::small(a), q = fast::small(b);
         if (RTS_LIKELY(fast::divisible(p, q))) {
@@ -180,15 +212,15 @@ RTS_INLINE std::pair<Value, Value> integerDivMod_hash(const Value& x, const Valu
 }
 
 RTS_INLINE Value integerQuot(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = fast::operand(x);
+    const Value& b = fast::operand(y);
     if (RTS_LIKELY(fast::small2(a, b)) && RTS_LIKELY(fast::divisible(fast::small(a), fast::small(b))))
         return IS(fast::small(a) / fast::small(b));
     return integerQuot_slow(a, b);
 }
 RTS_INLINE Value integerRem(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = fast::operand(x);
+    const Value& b = fast::operand(y);
     if (RTS_LIKELY(fast::small2(a, b)) && RTS_LIKELY(fast::divisible(fast::small(a), fast::small(b))))
         return IS(fast::small(a) % fast::small(b));
     return integerRem_slow(a, b);

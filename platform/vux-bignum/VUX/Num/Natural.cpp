@@ -36,14 +36,14 @@ constinit const rts::StaticCon<0, 1> one_closure{NS_tag, rts::word_slot(1)};
 struct Two {
     Operand a, b;
     Two(const Value& x, const Value& y) {
-        load_natural(a, rts::force(x));
-        load_natural(b, rts::force(y));
+        load_natural(a, x);
+        load_natural(b, y);
     }
 };
 
 struct One {
     Operand a;
-    explicit One(const Value& x) { load_natural(a, rts::force(x)); }
+    explicit One(const Value& x) { load_natural(a, x); }
 };
 
 bool both_small(const Value& x, const Value& y) { return x->tag == NS_tag && y->tag == NS_tag; }
@@ -56,25 +56,25 @@ Value naturalZero() { return zero_closure.value(); }
 Value naturalOne() { return one_closure.value(); }
 
 int64_t naturalCheck_hash(const Value& v) {
-    const Value& n = rts::force(v);
+    const Value& n = forceNatural(v);
     if (n->tag == NS_tag) return 1;
     const Value& b = rts::field(n, 0);
     return BigNat::bigNatCheck_hash(b) && BigNat::bigNatSize_hash(b) >= 2;
 }
 
 int64_t naturalIsZero_hash(const Value& v) {
-    const Value& n = rts::force(v);
+    const Value& n = forceNatural(v);
     return n->tag == NS_tag && rts::word(n, 0) == 0;
 }
 int64_t naturalIsOne_hash(const Value& v) {
-    const Value& n = rts::force(v);
+    const Value& n = forceNatural(v);
     return n->tag == NS_tag && rts::word(n, 0) == 1;
 }
 
 Value naturalFromBigNat_hash(const Value& bignat) { return natural_from_limbs(view(bignat)); }
 
 Value naturalToBigNat_hash(const Value& v) {
-    const Value& n = rts::force(v);
+    const Value& n = forceNatural(v);
     if (n->tag == NB_tag) return rts::field(n, 0);
     return BigNat::bigNatFromWord_hash(rts::word(n, 0));
 }
@@ -85,7 +85,7 @@ uint64_t naturalToWord_hash(const Value& v) {
 }
 
 std::optional<uint64_t> naturalToWordMaybe_hash(const Value& v) {
-    const Value& n = rts::force(v);
+    const Value& n = forceNatural(v);
     if (n->tag == NB_tag) return std::nullopt;
     return rts::word(n, 0);
 }
@@ -151,7 +151,7 @@ std::pair<Value, Value> naturalQuotRem_hash(const Value& x, const Value& y) {
     Two t(x, y);
     if (t.b.n == 0) Primitives::raiseDivZero();
     if (t.a.n <= 1 && t.b.n <= 1) return {NS(t.a.low() / t.b.low()), NS(t.a.low() % t.b.low())};
-    if (cmp(t.a.mag(), t.b.mag()) < 0) return {naturalZero(), rts::force(x)};
+    if (cmp(t.a.mag(), t.b.mag()) < 0) return {naturalZero(), forceNatural(x)};
     LimbBuf q(t.a.n), r(t.b.n);
     auto [qn, rn] = quot_rem(q.data(), r.data(), t.a.mag(), t.b.mag());
     return {natural_result(q, qn), natural_result(r, rn)};
@@ -162,8 +162,8 @@ Value naturalRem(const Value& x, const Value& y) { return naturalQuotRem_hash(x,
 
 Value naturalGcd(const Value& x, const Value& y) {
     Two t(x, y);
-    if (t.a.n == 0) return rts::force(y);
-    if (t.b.n == 0) return rts::force(x);
+    if (t.a.n == 0) return forceNatural(y);
+    if (t.b.n == 0) return forceNatural(x);
     return natural_build(min_size(t.a.mag(), t.b.mag()), [&](Limb* r) { return gcd(r, t.a.mag(), t.b.mag()); });
 }
 
@@ -174,7 +174,7 @@ Value naturalLcm(const Value& x, const Value& y) {
 
 Value naturalPow(const Value& x, uint64_t e) {
     Value result = naturalOne();
-    Value base = rts::force(x);
+    Value base = forceNatural(x);
     for (; e != 0; e >>= 1) {
         if (e & 1) result = naturalMul(result, base);
         if (e > 1) base = naturalSqr(base);
@@ -184,9 +184,9 @@ Value naturalPow(const Value& x, uint64_t e) {
 
 Value naturalPowMod(const Value& b, const Value& e, const Value& m) {
     Operand ob, oe, om;
-    load_natural(ob, rts::force(b));
-    load_natural(oe, rts::force(e));
-    load_natural(om, rts::force(m));
+    load_natural(ob, b);
+    load_natural(oe, e);
+    load_natural(om, m);
     if (om.n == 0) Primitives::raiseDivZero();
     auto r = pow_mod(ob.mag(), oe.mag(), om.mag());
     return natural_from_limbs({r.data(), r.size()});
@@ -197,7 +197,7 @@ Value naturalPowMod(const Value& b, const Value& e, const Value& m) {
 
 Value naturalShiftL_hash(const Value& x, uint64_t k) {
     One o(x);
-    if (o.a.n == 0 || k == 0) return rts::force(x);
+    if (o.a.n == 0 || k == 0) return forceNatural(x);
     return natural_build(add_size(add_size(o.a.n, k / 64), 1), [&](Limb* r) { return shift_left(r, o.a.mag(), k); });
 }
 
@@ -230,10 +230,10 @@ int64_t naturalTestBit_hash(const Value& x, uint64_t i) {
 }
 Value naturalBit_hash(uint64_t i) { return naturalShiftL_hash(naturalOne(), i); }
 Value naturalSetBit_hash(const Value& x, uint64_t i) {
-    return naturalTestBit_hash(x, i) ? rts::force(x) : naturalOr(x, naturalBit_hash(i));
+    return naturalTestBit_hash(x, i) ? forceNatural(x) : naturalOr(x, naturalBit_hash(i));
 }
 Value naturalClearBit_hash(const Value& x, uint64_t i) {
-    return naturalTestBit_hash(x, i) ? naturalXor(x, naturalBit_hash(i)) : rts::force(x);
+    return naturalTestBit_hash(x, i) ? naturalXor(x, naturalBit_hash(i)) : forceNatural(x);
 }
 Value naturalComplementBit_hash(const Value& x, uint64_t i) { return naturalXor(x, naturalBit_hash(i)); }
 uint64_t naturalPopCount_hash(const Value& x) {
@@ -269,8 +269,8 @@ uint64_t naturalSizeInBase_hash(uint64_t base, const Value& x) {
 
 namespace {
 int compare3(const Value& x, const Value& y) {
-    const Value& a = rts::force(x);
-    const Value& b = rts::force(y);
+    const Value& a = forceNatural(x);
+    const Value& b = forceNatural(y);
     if (both_small(a, b)) {
         uint64_t u = rts::word(a, 0), v = rts::word(b, 0);
         return (u > v) - (u < v);

@@ -20,6 +20,11 @@ using rts::Value;
 
 inline constexpr uint8_t NS_tag = 0;
 inline constexpr uint8_t NB_tag = 1;
+// A Natural a caller supplies: `NS` with its word, or `NB` referring to its magnitude (a byte
+// array). Every operation reads its operands through forceNatural.
+inline constexpr rts::DataType Natural_type{"a Natural (NS or NB)", {{0, 1}, {1}}};
+RTS_INLINE const Value& forceNatural(const Value& n) { return rts::force_as(Natural_type, n); }
+const Value& forceNatural(Value&& n) = delete;  // would outlive the temporary
 // The constructors themselves (no normalisation).
 inline Value NS(uint64_t w) { return rts::con_word(NS_tag, w); }
 inline Value NB(Value bignat) { return rts::con(NB_tag, std::move(bignat)); }
