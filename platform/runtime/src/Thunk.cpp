@@ -153,7 +153,9 @@ RTS_COLD Value finish_chain(uint64_t owner_id, Value r) {
     std::vector<ThunkObject*> chain;
     std::vector<Value> holds;  // keeps the claimed thunks alive
     try {
-        while (r->kind == Kind::Thunk) {
+        for (;;) {
+            if (RTS_UNLIKELY(r.get() == nullptr)) force_empty();  // a computation that gave no value
+            if (r->kind != Kind::Thunk) break;
             ThunkObject* u = as_thunk(r.get());
             if (!claim(u, owner_id)) {
                 Value w = as_value(u->result);
@@ -198,7 +200,7 @@ const Value& force_thunk(Object* o) {
     Object* result;
     try {
         Value r = run_claimed(t);
-        if (RTS_UNLIKELY(r->kind == Kind::Thunk)) r = finish_chain(ts->id, std::move(r));
+        if (RTS_UNLIKELY(r.get() == nullptr || r->kind == Kind::Thunk)) r = finish_chain(ts->id, std::move(r));
         result = r.detach();
     } catch (const Exception& e) {
         fail_all(&t, 1, e);

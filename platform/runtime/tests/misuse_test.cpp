@@ -176,6 +176,23 @@ TEST(Misuse, ADataTypeReadsEachOfItsConstructors) {
     EXPECT_EQ(rts::force_tag(Wrapped_type, rts::con(0, box(1))), 0);
 }
 
+TEST(Misuse, AComputationThatGivesNoValueRaisesAtEachDemand) {
+    // Directly, and at the end of a chain of computations that return computations.
+    int runs = 0;
+    const Value direct = rts::delay([&runs] {
+        ++runs;
+        return Value();
+    });
+    const Value chained = rts::delay([] { return rts::delay([] { return rts::delay([] { return Value(); }); }); });
+    for (const Value* v : {&direct, &chained}) {
+        const std::string what = raised_by([&] { (void)rts::force(*v); }).what();
+        EXPECT_NE(what.find("expected a value, got an empty reference"), std::string::npos) << what;
+        // The failure is kept (without a base layer, as a value-less exception): raised again, not rerun.
+        EXPECT_THROW((void)rts::force(*v), rts::Exception);
+    }
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(Misuse, TheDescriptionOfEachKindOfObject) {
     const Value mut = rts::new_mut_var(box(1));
     const Value frozen = rts::new_byte_array(1);
