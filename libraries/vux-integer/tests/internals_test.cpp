@@ -809,13 +809,16 @@ TEST(Bytes, ActionsDoNothingUntilRun) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Values of another type where a BigNat is expected
+// Values of another type where a BigNat or an Integer is expected
 
 struct Misuse {
     const char* name;
     std::function<void(const Value&)> run;
     const char* expected;
 };
+// An Integer's IS has the shape of every box of one word: a boxed Int or Double cannot be told
+// from it.
+bool isWordBox(const std::string& what) { return what == "a boxed Int" || what == "a boxed Double"; }
 
 std::vector<std::pair<std::string, Value>> wrongValues() {
     return {
@@ -828,9 +831,10 @@ std::vector<std::pair<std::string, Value>> wrongValues() {
         {"an empty reference", Value()}};
 }
 
-void expectEachRaises(const std::vector<Misuse>& cases) {
+void expectEachRaises(const std::vector<Misuse>& cases, bool wordBoxesAreOfTheType = false) {
     for (const Misuse& m : cases) {
         for (const auto& [what, w] : wrongValues()) {
+            if (wordBoxesAreOfTheType && isWordBox(what)) continue;
             SCOPED_TRACE(std::string(m.name) + " given " + what);
             const std::string text = raisedText([&] { m.run(w); });
             EXPECT_NE(text.find(m.expected), std::string::npos) << text;
@@ -863,6 +867,46 @@ TEST(WrongValues, EveryBigNatOperationRaisesNamingBigNatAndWritesNothing) {
         {"exportBigNatToMutableByteArray",
          [&](const Value& w) { runIO(exportBigNatToMutableByteArray(w, bytes, 0, 1)); }, "expected a BigNat"},
     });
+    for (uint8_t b : buffer) EXPECT_EQ(b, 0x77);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(rts::bytes_data(bytes)[i], 0);
+}
+
+TEST(WrongValues, EveryIntegerOperationRaisesNamingIntegerAndWritesNothing) {
+    uint8_t buffer[8] = {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77};
+    Value bytes = rts::new_byte_array(8);
+    auto noMatch = [] { return std::string("no match"); };
+    std::vector<Misuse> cases = {
+        {"S#",
+         [&](const Value& w) {
+             matchS_hash(
+                 w, [](int64_t) { return std::string("S#"); }, noMatch);
+         },
+         "expected an Integer"},
+        {"Jp#",
+         [&](const Value& w) {
+             matchJp_hash(
+                 w, [](const Value&) { return std::string("Jp#"); }, noMatch);
+         },
+         "expected an Integer"},
+        {"Jn#",
+         [&](const Value& w) {
+             matchJn_hash(
+                 w, [](const Value&) { return std::string("Jn#"); }, noMatch);
+         },
+         "expected an Integer"},
+        {"isValidInteger#", [](const Value& w) { isValidInteger_hash(w); }, "expected an Integer"},
+        {"gcdInteger", [](const Value& w) { gcdInteger(I::IS(4), w); }, "expected an Integer"},
+        {"sqrInteger", [](const Value& w) { sqrInteger(w); }, "expected an Integer"},
+        {"sizeInBaseInteger", [](const Value& w) { sizeInBaseInteger(w, 10); }, "expected an Integer"},
+        {"powModInteger", [](const Value& w) { powModInteger(I::IS(2), I::IS(3), w); },
+         "expected an Integer"},
+        {"exportIntegerToAddr", [&](const Value& w) { runIO(exportIntegerToAddr(w, buffer, 0)); },
+         "expected an Integer"},
+        {"exportIntegerToMutableByteArray",
+         [&](const Value& w) { runIO(exportIntegerToMutableByteArray(w, bytes, 0, 0)); },
+         "expected an Integer"},
+    };
+    expectEachRaises(cases, true);
     for (uint8_t b : buffer) EXPECT_EQ(b, 0x77);
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(rts::bytes_data(bytes)[i], 0);
 }

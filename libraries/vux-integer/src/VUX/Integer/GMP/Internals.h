@@ -46,8 +46,9 @@ extern const VUX::Types::StaticTyCon tcBigNat, tc_prime_BN_hash;
 
 // ---------------------------------------------------------------------------------------------
 // Pattern synonyms. The builders do not normalise: `Jp#` and `Jn#` wrap whatever magnitude they are
-// given. A matcher forces the Integer and calls `match` with the constructor's content (the machine
-// integer, or the magnitude boxed as a BigNat) when it is of the synonym's constructor, else `fail()`.
+// given. A matcher forces and checks the Integer (a value of another type raises) and calls `match`
+// with the constructor's content (the machine integer, or the magnitude boxed as a BigNat) when it
+// is of the synonym's constructor, else `fail()`.
 
 Value S_hash(int64_t i);
 Value Jp_hash(const Value& bigNat);
@@ -55,20 +56,20 @@ Value Jn_hash(const Value& bigNat);
 
 template <class Match, class Fail>
 auto matchS_hash(const Value& integer, Match&& match, Fail&& fail) -> decltype(fail()) {
-    const Value& i = rts::force(integer);
+    const Value& i = VUX::Num::Integer::forceInteger(integer);
     if (i->tag == VUX::Num::Integer::IS_tag) return match(rts::int_word(i, 0));
     return fail();
 }
 template <class Match, class Fail>
 auto matchJp_hash(const Value& integer, Match&& match, Fail&& fail) -> decltype(fail()) {
-    const Value& i = rts::force(integer);
+    const Value& i = VUX::Num::Integer::forceInteger(integer);
     if (i->tag == VUX::Num::Integer::IP_tag)
         return match(BN_hash(VUX::Num::Integer::integerToBigNatSign_hash(i).second));
     return fail();
 }
 template <class Match, class Fail>
 auto matchJn_hash(const Value& integer, Match&& match, Fail&& fail) -> decltype(fail()) {
-    const Value& i = rts::force(integer);
+    const Value& i = VUX::Num::Integer::forceInteger(integer);
     if (i->tag == VUX::Num::Integer::IN_tag)
         return match(BN_hash(VUX::Num::Integer::integerToBigNatSign_hash(i).second));
     return fail();
