@@ -3,7 +3,9 @@
 // never looked at.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Testing.h"
 #include "VUX/Num/Natural.h"
@@ -139,6 +141,43 @@ TEST(Symbols, AppendAndCons) {
     const Value& first = rts::force(partial);
     ASSERT_EQ(first->tag, VUX::Types::Cons_tag);
     EXPECT_EQ(VUX::Types::charOf(rts::force(rts::field(first, 0))), uint32_t('a'));
+}
+
+// A value of another type where a natural is expected raises, naming the type, when the
+// result is demanded. (A box of one word, such as a Double, has the shape of a small Natural.)
+TEST(WrongValues, RaiseNamingTheExpectedTypeWhenTheResultIsDemanded) {
+    const std::vector<std::pair<std::string, Value>> wrong = {
+        {"a constructor of tag 200 without fields", rts::con(200)},
+        {"a pair", rts::con(0, nat(1), nat(2))},
+        {"a constructor of tag 5 with three fields", rts::con(5, nat(1), nat(2), nat(3))},
+        {"a function", rts::fun<1>([](const Value& v) { return v; })},
+        {"an empty reference", Value()},
+    };
+    const struct {
+        const char* name;
+        std::function<Value(const Value&)> result;
+        const char* expected;
+    } cases[] = {
+        {"plusSNat", [](const Value& w) { return plusSNat(w, nat(1)); }, "expected a Natural"},
+        {"plusSNat's second", [](const Value& w) { return plusSNat(nat(1), w); }, "expected a Natural"},
+        {"timesSNat", [](const Value& w) { return timesSNat(nat(2), w); }, "expected a Natural"},
+        {"powerSNat", [](const Value& w) { return powerSNat(w, nat(3)); }, "expected a Natural"},
+        {"powerSNat's exponent", [](const Value& w) { return powerSNat(nat(3), w); }, "expected a Natural"},
+        {"minusSNat", [](const Value& w) { return minusSNat(proof(), w, nat(0)); }, "expected a Natural"},
+        {"divSNat", [](const Value& w) { return divSNat(proof(), nat(7), w); }, "expected a Natural"},
+        {"modSNat", [](const Value& w) { return modSNat(proof(), w, nat(7)); }, "expected a Natural"},
+        {"log2SNat", [](const Value& w) { return log2SNat(proof(), w); }, "expected a Natural"},
+        {"sNatToSChar", [](const Value& w) { return sNatToSChar(proof(), w); }, "expected a Natural"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [what, w] : wrong) {
+            SCOPED_TRACE(std::string(c.name) + " given " + what);
+            Value result = c.result(w);
+            EXPECT_FALSE(rts::is_evaluated(result)) << "the operand was read before the result was demanded";
+            const std::string text = raisedBy(result);
+            EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        }
+    }
 }
 
 }  // namespace
