@@ -19,12 +19,14 @@ using Record::ref;
 namespace {
 // The unboxed contents of an operand, evaluating it. Callers read x before y by declaring them in
 // that order.
-RTS_INLINE int64_t int_of(const Value& v) { return Types::intOf(rts::force(v)); }
-RTS_INLINE uint64_t word_of(const Value& v) { return Types::wordOf(rts::force(v)); }
+RTS_INLINE int64_t int_of(const Value& v) {
+    return static_cast<int64_t>(Types::forceBoxWord(Types::Int_type, v));
+}
+RTS_INLINE uint64_t word_of(const Value& v) { return Types::forceBoxWord(Types::Word_type, v); }
 // A character is compared as the whole unsigned machine word that holds it.
-RTS_INLINE uint64_t char_of(const Value& v) { return rts::word(rts::force(v), 0); }
-RTS_INLINE float float_of(const Value& v) { return Types::floatOf(rts::force(v)); }
-RTS_INLINE double double_of(const Value& v) { return Types::doubleOf(rts::force(v)); }
+RTS_INLINE uint64_t char_of(const Value& v) { return Types::forceBoxWord(Types::Char_type, v); }
+RTS_INLINE float float_of(const Value& v) { return Types::floatOf(rts::force_as(Types::Float_type, v)); }
+RTS_INLINE double double_of(const Value& v) { return Types::doubleOf(rts::force_as(Types::Double_type, v)); }
 RTS_INLINE uint8_t bool_index(const Value& v) { return rts::force_tag(Types::Bool_type, v); }
 RTS_INLINE bool is_true(const Value& v) { return bool_index(v) == Types::True_tag; }
 RTS_INLINE uint8_t ordering_index(const Value& v) { return rts::force_tag(Types::Ordering_type, v); }

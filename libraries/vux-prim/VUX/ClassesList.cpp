@@ -75,7 +75,10 @@ struct ListOrdOps {
     }
 };
 
-RTS_INLINE uint64_t char_word(const Value& c) { return rts::word(rts::force(c), 0); }
+RTS_INLINE uint64_t char_word(const Value& c) { return Types::forceBoxWord(Types::Char_type, c); }
+RTS_INLINE int64_t int_word(const Value& i) {
+    return static_cast<int64_t>(Types::forceBoxWord(Types::Int_type, i));
+}
 RTS_INLINE uint8_t compare_words(uint64_t a, uint64_t b) { return a == b ? EQ_tag : a < b ? LT_tag : GT_tag; }
 RTS_INLINE uint8_t compare_ints(int64_t a, int64_t b) { return a == b ? EQ_tag : a < b ? LT_tag : GT_tag; }
 }  // namespace
@@ -139,14 +142,14 @@ uint8_t stringCompare(const Value& xs, const Value& ys) {
 bool intListEq(const Value& xs, const Value& ys) {
     VUX_FUNCTION;
     return list_equal(xs, ys, [](const Value& x, const Value& y) {
-        int64_t a = Types::intOf(rts::force(x)), b = Types::intOf(rts::force(y));
+        int64_t a = int_word(x), b = int_word(y);
         return a == b;
     });
 }
 uint8_t intListCompare(const Value& xs, const Value& ys) {
     VUX_FUNCTION;
     return list_compare(xs, ys, [](const Value& x, const Value& y) {
-        int64_t a = Types::intOf(rts::force(x)), b = Types::intOf(rts::force(y));
+        int64_t a = int_word(x), b = int_word(y);
         return compare_ints(a, b);
     });
 }

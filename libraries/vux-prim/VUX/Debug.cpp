@@ -31,7 +31,7 @@ Value encode(const Value& chars) {
     uint8_t* out = rts::bytes_data(buffer);
     for (const Value* cell = &Types::forceList(chars); (*cell)->tag == Cons_tag;
          cell = &Types::forceList(rts::field(*cell, 1)))
-        *out++ = static_cast<uint8_t>(Types::charOf(rts::force(rts::field(*cell, 0))));
+        *out++ = static_cast<uint8_t>(Types::charOf(rts::force_as(Types::Char_type, rts::field(*cell, 0))));
     *out = 0;
     return buffer;
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "rts/rts.h"
@@ -91,18 +92,54 @@ inline Value W_hash(uint64_t w) { return rts::con_word(W_hash_tag, w); }
 inline Value F_hash(float f) { return rts::con_word(F_hash_tag, rts::bits_of(f)); }
 inline Value D_hash(double d) { return rts::con_word(D_hash_tag, rts::bits_of(d)); }
 
+// The boxes as a caller supplies them. Every box is one constructor of one unboxed word, so a box
+// of one scalar type is read as any other (a D# read as an Int gives its bits); anything else
+// raises naming the type.
+inline constexpr rts::DataType Char_type{"a character (C#, one unboxed word)", {{0, 1}}};
+inline constexpr rts::DataType Int_type{"an Int (I#, one unboxed word)", {{0, 1}}};
+inline constexpr rts::DataType Word_type{"a Word (W#, one unboxed word)", {{0, 1}}};
+inline constexpr rts::DataType Float_type{"a Float (F#, one unboxed word)", {{0, 1}}};
+inline constexpr rts::DataType Double_type{"a Double (D#, one unboxed word)", {{0, 1}}};
+// A machine value passed to a function as its box (any of the above, or MkWordBox...).
+inline constexpr rts::DataType MachineBox_type{"a box of one unboxed word", {{0, 1}}};
+namespace detail {
+RTS_INLINE uint64_t box_word(const Value& box) {
+    uint64_t w;
+    std::memcpy(&w, rts::con_slots(box.get()), sizeof w);
+    return w;
+}
+}  // namespace detail
+// The word of an evaluated box checked to be of the type: one compare of its shape.
+RTS_INLINE uint64_t boxWord(const rts::DataType<1>& type, const Value& box) {
+    return detail::box_word(rts::check_as(type, box));
+}
+// The same for a box not yet evaluated: forced, then checked.
+RTS_INLINE uint64_t forceBoxWord(const rts::DataType<1>& type, const Value& box) {
+    return detail::box_word(rts::force_as(type, box));
+}
+
 // The unboxed contents of evaluated boxes.
 // A character's code point. A word beyond 32 bits (a negative or large number passed as a
 // character) raises; one above U+10FFFF is left to the writers, which write U+FFFD for it.
 inline uint32_t charOf(const Value& c) {
-    const uint64_t w = rts::word(c, 0);
+    const uint64_t w = boxWord(Char_type, c);
     if (RTS_UNLIKELY(w > UINT32_MAX)) rts::unexpected(c.get(), "a character, a word of at most 32 bits");
     return static_cast<uint32_t>(w);
 }
-inline int64_t intOf(const Value& i) { return rts::int_word(i, 0); }
-inline uint64_t wordOf(const Value& w) { return rts::word(w, 0); }
-inline float floatOf(const Value& f) { return rts::float_word(f, 0); }
-inline double doubleOf(const Value& d) { return rts::double_word(d, 0); }
+inline int64_t intOf(const Value& i) { return static_cast<int64_t>(boxWord(Int_type, i)); }
+inline uint64_t wordOf(const Value& w) { return boxWord(Word_type, w); }
+inline float floatOf(const Value& f) {
+    const auto w = static_cast<uint32_t>(boxWord(Float_type, f));
+    float x;
+    std::memcpy(&x, &w, sizeof x);
+    return x;
+}
+inline double doubleOf(const Value& d) {
+    const uint64_t w = boxWord(Double_type, d);
+    double x;
+    std::memcpy(&x, &w, sizeof x);
+    return x;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Small enumerations
@@ -545,7 +582,7 @@ struct ConstructorFun {
             switch (reps[i]) {
                 case FieldRep::Lazy: refs[r++] = args[i].get(); break;
                 case FieldRep::Strict: refs[r++] = rts::force(args[i]).get(); break;
-                case FieldRep::Unboxed: words[w++] = rts::word(rts::force(args[i]), 0); break;
+                case FieldRep::Unboxed: words[w++] = boxWord(MachineBox_type, rts::force(args[i])); break;
             }
         }
         rts::Object* o = rts::alloc_con(Tag, nrefs, nwords);

@@ -412,13 +412,13 @@ TEST(WrongValues, EachReadNamesTheTypeItExpected) {
     using VUX::Tuple::Tuple2;
     using VUX::Tuple::Tuple3;
     const Value wrongs[] = {
-        rts::con(200),                             // a fieldless constructor past every range
-        Tuple2(I_hash(1), I_hash(2)),              // kPair
-        rts::con(3, I_hash(1), I_hash(2)),         // a node of another type
+        rts::con(200),                      // a fieldless constructor past every range
+        Tuple2(I_hash(1), I_hash(2)),       // kPair
+        rts::con(3, I_hash(1), I_hash(2)),  // a node of another type
         rts::fun<1>([](const Value& v) { return v; }),
         I_hash(5),    // kBoxedInt
         D_hash(0.5),  // kBoxedDouble
-        Value(),                                   // an empty reference
+        Value(),      // an empty reference
     };
     const Value ints = vt::ints({1, 2});
     const Value one = I_hash(1);
@@ -445,14 +445,21 @@ TEST(WrongValues, EachReadNamesTheTypeItExpected) {
         {"< of pairs through the last component's <", "expected a Bool",
          [&](const Value& w) { lt(inst_Ord_Tuple(ordInt, ord_returning(w)), pair, pair); }},
         {"== of pairs through the last component's ==", "expected a Bool",
-         [&](const Value& w) { (void)call(op_eq_eq(inst_Eq_Tuple(inst_Eq_Int(), eq_returning(w))), pair, pair); }},
+         [&](const Value& w) {
+             (void)call(op_eq_eq(inst_Eq_Tuple(inst_Eq_Int(), eq_returning(w))), pair, pair);
+         }},
         {"== of Solos through the element's ==", "expected a Bool",
-         [&](const Value& w) { (void)call(op_eq_eq(inst_Eq_Solo(eq_returning(w))), MkSolo(one), MkSolo(one)); }},
+         [&](const Value& w) {
+             (void)call(op_eq_eq(inst_Eq_Solo(eq_returning(w))), MkSolo(one), MkSolo(one));
+         }},
         {"compare of Solos through the element's compare", "expected an Ordering",
-         [&](const Value& w) { (void)call(compare(inst_Ord_Solo(ord_returning(w))), MkSolo(one), MkSolo(one)); }},
+         [&](const Value& w) {
+             (void)call(compare(inst_Ord_Solo(ord_returning(w))), MkSolo(one), MkSolo(one));
+         }},
         {"<= filled in from a caller's compare", "expected an Ordering",
          [&](const Value& w) {
-             Value d = ordRecordFrom(inst_Eq_Int(), rts::fun<2>([w](const Value&, const Value&) { return w; }), Value());
+             Value d = ordRecordFrom(inst_Eq_Int(),
+                                     rts::fun<2>([w](const Value&, const Value&) { return w; }), Value());
              le(d, one, one);
          }},
         {"the default <= through the record's compare", "expected an Ordering",
@@ -460,27 +467,68 @@ TEST(WrongValues, EachReadNamesTheTypeItExpected) {
         {"the default >= through the record's <=", "expected a Bool",
          [&](const Value& w) { (void)default_op_gt_eq(ord_returning(w), one, one); }},
         // Arguments.
+        {"== of Ints",
+         "expected an Int",
+         [](const Value& w) { eq(inst_Eq_Int(), I_hash(1), w); },
+         {kBoxedInt, kBoxedDouble}},
+        {"compare of Words",
+         "expected a Word",
+         [](const Value& w) { cmp(inst_Ord_Word(), w, W_hash(1)); },
+         {kBoxedInt, kBoxedDouble}},
+        {"< of Chars",
+         "expected a character",
+         [](const Value& w) { lt(inst_Ord_Char(), C_hash('a'), w); },
+         {kBoxedInt, kBoxedDouble}},
+        {"max of Doubles",
+         "expected a Double",
+         [](const Value& w) { mx(inst_Ord_Double(), w, D_hash(1)); },
+         {kBoxedInt, kBoxedDouble}},
+        {"== of Floats",
+         "expected a Float",
+         [](const Value& w) { eq(inst_Eq_Float(), F_hash(1), w); },
+         {kBoxedInt, kBoxedDouble}},
+        {"== of Strings",
+         "expected a character",
+         [](const Value& w) {
+             eq(inst_Eq_List_Char(), vt::str("ab"), vt::list({C_hash('a'), w}));
+         },
+         {kBoxedInt, kBoxedDouble}},
+        {"compare of [Int]",
+         "expected an Int",
+         [](const Value& w) { cmp(inst_Ord_List_Int(), vt::list({w}), vt::ints({1})); },
+         {kBoxedInt, kBoxedDouble}},
         {"not", "expected a Bool", [](const Value& w) { (void)not_(w); }},
-        {"&& of a wrong first operand", "expected a Bool", [](const Value& w) { (void)op_amp_amp(w, True()); }},
-        {"&& deciding by its second operand", "expected a Bool", [](const Value& w) { (void)op_amp_amp(True(), w); }},
-        {"|| deciding by its second operand", "expected a Bool", [](const Value& w) { (void)op_bar_bar(False(), w); }},
+        {"&& of a wrong first operand", "expected a Bool",
+         [](const Value& w) { (void)op_amp_amp(w, True()); }},
+        {"&& deciding by its second operand", "expected a Bool",
+         [](const Value& w) { (void)op_amp_amp(True(), w); }},
+        {"|| deciding by its second operand", "expected a Bool",
+         [](const Value& w) { (void)op_bar_bar(False(), w); }},
         {"compare of Bools", "expected a Bool", [](const Value& w) { cmp(inst_Ord_Bool(), True(), w); }},
         {"== of Orderings", "expected an Ordering", [](const Value& w) { eq(inst_Eq_Ordering(), w, EQ()); }},
         {"== of units", "expected a unit", [](const Value& w) { eq(inst_Eq_Unit(), VUX::Tuple::Unit(), w); }},
-        {"compare of units", "expected a unit", [](const Value& w) { cmp(inst_Ord_Unit(), w, VUX::Tuple::Unit()); }},
+        {"compare of units", "expected a unit",
+         [](const Value& w) { cmp(inst_Ord_Unit(), w, VUX::Tuple::Unit()); }},
         {"== of triples given something else", "expected a triple",
-         [&](const Value& w) { (void)call(op_eq_eq(inst_Eq_Tuple(inst_Eq_Int(), inst_Eq_Int(), inst_Eq_Int())), w, w); }},
+         [&](const Value& w) {
+             (void)call(op_eq_eq(inst_Eq_Tuple(inst_Eq_Int(), inst_Eq_Int(), inst_Eq_Int())), w, w);
+         }},
         {"compare of triples given something else", "expected a triple",
          [&](const Value& w) { (void)call(compare(inst_Ord_Tuple(ordInt, ordInt, ordInt)), w, w); }},
         {"== of Solos given something else", "expected a Solo",
          [&](const Value& w) { eq(inst_Eq_Solo(inst_Eq_Int()), MkSolo(one), w); }},
         {"getSolo", "expected a Solo", [](const Value& w) { (void)VUX::Tuple::getSolo(w); }},
         {"== of TyCons", "expected a TyCon", [](const Value& w) { eq(inst_Eq_TyCon(), tcBool.value(), w); }},
-        {"compare of TyCons", "expected a TyCon", [](const Value& w) { cmp(inst_Ord_TyCon(), w, tcBool.value()); }},
-        {"== of TrNames", "expected a TrName", [](const Value& w) { eq(inst_Eq_TrName(), TrNameD(Nil()), w); },
+        {"compare of TyCons", "expected a TyCon",
+         [](const Value& w) { cmp(inst_Ord_TyCon(), w, tcBool.value()); }},
+        {"== of TrNames",
+         "expected a TrName",
+         [](const Value& w) { eq(inst_Eq_TrName(), TrNameD(Nil()), w); },
          {kBoxedInt, kBoxedDouble}},
-        {"== of Modules", "expected a Module",
-         [](const Value& w) { eq(inst_Eq_Module(), w, VUX::Types::trModule.value()); }, {kPair}},
+        {"== of Modules",
+         "expected a Module",
+         [](const Value& w) { eq(inst_Eq_Module(), w, VUX::Types::trModule.value()); },
+         {kPair}},
     };
     for (const WrongValueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -501,8 +549,8 @@ TEST(WrongValues, EachReadNamesTheTypeItExpected) {
               "expected a pair, got a constructor with tag 0 and 3 fields");
     Records<15> eqs;
     eqs.fill(inst_Eq_Int());
-    const Value fourteen = rts::apply(VUX::Tuple::tupleConstructor(14), one, one, one, one, one, one, one, one,
-                                      one, one, one, one, one, one);
+    const Value fourteen = rts::apply(VUX::Tuple::tupleConstructor(14), one, one, one, one, one, one, one,
+                                      one, one, one, one, one, one, one);
     EXPECT_EQ(vt::failure([&] { (void)tupleEq<15>(eqs, fourteen, fourteen); }),
               "expected a tuple of 15 components, got a constructor with tag 0 and 14 fields");
 }

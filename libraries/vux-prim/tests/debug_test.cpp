@@ -111,6 +111,34 @@ TEST(DebugLine, AFailingCharacterWritesNothingAndPropagates) {
     }
 }
 
+TEST(DebugLine, AValueOfAnotherTypeWritesNothingAndRaisesNamingTheType) {
+    const Value pair = VUX::Tuple::Tuple2(C_hash('a'), C_hash('b'));
+    const struct {
+        const char* what;
+        Value text;
+        const char* expected;
+    } cases[] = {
+        {"a pair for the list", pair, "expected a list"},
+        {"a pair among the characters", Cons(C_hash('a'), Cons(pair, Nil())), "expected a character"},
+        {"a function among the characters", Cons(rts::fun<1>([](const Value& x) { return x; }), Nil()),
+         "expected a character"},
+        {"an empty reference among the characters", Cons(C_hash('a'), Cons(Value(), Nil())),
+         "expected a character"},
+        {"a Bool among the characters", Cons(True(), Nil()), "expected a character"},
+        {"a character beyond 32 bits", Cons(W_hash(uint64_t{1} << 40), Nil()), "expected a character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Value action : {VUX::Debug::debugLn(c.text), VUX::Debug::debugErrLn(c.text)}) {
+            std::string text = "no error";
+            Written w = capture([&] { text = failure([&] { run(action); }); });
+            EXPECT_EQ(text.rfind(c.expected, 0), 0u) << text;
+            EXPECT_EQ(w.out, "");
+            EXPECT_EQ(w.err, "");
+        }
+    }
+}
+
 TEST(DebugLine, AFailingSpineWritesNothingAndPropagates) {
     bool threw = false;
     Written w = capture_run(VUX::Debug::debugLn(Cons(C_hash('a'), Cons(C_hash('b'), failing()))), &threw);

@@ -246,6 +246,16 @@ TEST(Constructors, FunctionValuesEvaluateExactlyTheStrictAndMachineFields) {
                  rts::Exception);
     EXPECT_EQ(lazy.count(), 0);
     EXPECT_THROW(rts::apply(KindRepTYPE_fun.value(), vt::failing()), rts::Exception);
+
+    // A machine field given anything but a box of one word raises naming what it takes.
+    for (const Value& wrong : {rts::con(0, Nil(), Nil()), True(), Nil(), KindRepFun(Nil(), Nil())}) {
+        EXPECT_EQ(vt::failure([&] {
+                      rts::apply(I_hash_fun.value(), wrong);
+                  }).rfind("expected a box of one unboxed", 0),
+                  0u);
+        EXPECT_EQ(vt::failure([&] { rts::apply(KindRepVar_fun.value(), wrong); }).rfind("expected a box", 0),
+                  0u);
+    }
 }
 
 TEST(StrictWrappers, EvaluateTheirArgument) {
