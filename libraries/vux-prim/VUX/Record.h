@@ -12,8 +12,9 @@
 //
 // The superclasses come in parentheses (`()` for none), then the operations, both in field order.
 // The declaration gives, in the enclosing namespace:
-//   C_Ord_class            the class: `tag`, `fields` (the count) and the field indexes
-//                          `C_Ord_class::Eq`, `C_Ord_class::compare`, ...
+//   C_Ord_class            the class: `tag`, `fields` (the count), the field indexes
+//                          `C_Ord_class::Eq`, `C_Ord_class::compare`, ... and `type`, the
+//                          record's description, through which the selectors read a record
 //   C_Ord_tag              the record constructor's tag (0)
 //   C_Ord(eq, cmp, ...)    the record constructor: one Value per field, in field order
 //   compare(d), op_lt(d)   one selector per operation, named after it
@@ -76,6 +77,17 @@ RTS_INLINE const Value& field(const Value& record) {
 }
 // The field would outlive a temporary record: the selectors copy it instead.
 template <size_t I>
+const Value& field(Value&& record) = delete;
+// A field of a record a caller supplies as one of Class: anything but a constructor of the class's
+// number of fields raises "expected a record of class <Class>" (records of classes with as many
+// fields have one shape).
+template <class Class, size_t I>
+RTS_INLINE const Value& field(const Value& record) {
+    static_assert(I < Class::fields);
+    const Value& r = rts::force_as(Class::type, record);
+    return rts::as_value(rts::con_slots(r.get())[I].ref);
+}
+template <class Class, size_t I>
 const Value& field(Value&& record) = delete;
 
 // Calls an operation taken from a record and evaluates the result.
@@ -211,6 +223,9 @@ Value with(C&&... captured) {
         };                                                                                                   \
         static constexpr size_t fields =                                                                     \
             0 VUX_RECORD_EACH_IN(VUX_RECORD_ONE, _, Supers) VUX_RECORD_EACH(VUX_RECORD_ONE, _, __VA_ARGS__); \
+        static_assert(fields <= 255, "a record has at most 255 fields");                                     \
+        static constexpr ::vux::rts::DataType<1> type{"a record of class " #Class,                           \
+                                                      {{static_cast<uint8_t>(fields)}}};                     \
     };                                                                                                       \
     inline constexpr uint8_t C_##Class##_tag = C_##Class##_class::tag;                                       \
     template <class... F>                                                                                    \
@@ -225,12 +240,12 @@ Value with(C&&... captured) {
 #define VUX_RECORD_ONE(_, name) +1
 #define VUX_RECORD_SELECTOR(Class, op)                         \
     RTS_INLINE const ::vux::rts::Value& op(const ::vux::rts::Value& d) { \
-        return ::vux::VUX::Record::field<C_##Class##_class::op>(d); \
+        return ::vux::VUX::Record::field<C_##Class##_class, C_##Class##_class::op>(d); \
     }                                                          \
     RTS_INLINE ::vux::rts::Value op(::vux::rts::Value&& d) { return op(static_cast<const ::vux::rts::Value&>(d)); }
 #define VUX_RECORD_SUPER_SELECTOR(Class, Super)                             \
     RTS_INLINE const ::vux::rts::Value& Class##_##Super(const ::vux::rts::Value& d) { \
-        return ::vux::VUX::Record::field<C_##Class##_class::Super>(d);           \
+        return ::vux::VUX::Record::field<C_##Class##_class, C_##Class##_class::Super>(d); \
     }                                                                       \
     RTS_INLINE ::vux::rts::Value Class##_##Super(::vux::rts::Value&& d) {             \
         return Class##_##Super(static_cast<const ::vux::rts::Value&>(d));        \

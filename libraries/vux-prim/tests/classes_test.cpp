@@ -466,6 +466,16 @@ TEST(WrongValues, EachReadNamesTheTypeItExpected) {
          [&](const Value& w) { (void)default_op_lt_eq(ord_returning(w), one, one); }},
         {"the default >= through the record's <=", "expected a Bool",
          [&](const Value& w) { (void)default_op_gt_eq(ord_returning(w), one, one); }},
+        // Class records.
+        {"a record's compare", "expected a record of class Ord", [](const Value& w) { (void)compare(w); }},
+        {"compare of lists through an element record", "expected a record of class Ord",
+         [&](const Value& w) { cmp(inst_Ord_List(w), ints, ints); }},
+        {"== of lists through an element record",
+         "expected a record of class Eq",
+         [&](const Value& w) { eq(inst_Eq_List(w), ints, ints); },
+         {kPair}},
+        {"an Ord record's Eq record", "expected a record of class Ord",
+         [](const Value& w) { (void)Ord_Eq(w); }},
         // Arguments.
         {"== of Ints",
          "expected an Int",
@@ -553,4 +563,7 @@ TEST(WrongValues, EachReadNamesTheTypeItExpected) {
                                       one, one, one, one, one, one, one);
     EXPECT_EQ(vt::failure([&] { (void)tupleEq<15>(eqs, fourteen, fourteen); }),
               "expected a tuple of 15 components, got a constructor with tag 0 and 14 fields");
+    // The record of one class where another's is expected, though both are records of tag 0.
+    EXPECT_EQ(vt::failure([] { cmp(inst_Eq_Int(), I_hash(1), I_hash(2)); }),
+              "expected a record of class Ord, got a constructor with tag 0 and 2 fields");
 }
