@@ -1,4 +1,7 @@
 #include "VUX/Types.h"
+
+#include <string>
+
 #include "rts/Profiling.h"
 
 VUX_MODULE("VUX.Types");
@@ -12,6 +15,7 @@ constexpr rts::Slot ref(const rts::Object* o) { return rts::ref_slot(o); }
 constinit const rts::StaticNullary False_closure{False_tag};
 constinit const rts::StaticNullary True_closure{True_tag};
 constinit rts::Object* const Bool_closure_tbl[2] = {False_closure.object(), True_closure.object()};
+void notZeroOrOne(int64_t i) { rts::raise_error("expected 0 or 1 for a Bool, got " + std::to_string(i)); }
 
 constinit const rts::StaticNullary LT_closure{LT_tag};
 constinit const rts::StaticNullary EQ_closure{EQ_tag};

@@ -39,10 +39,14 @@ extern const rts::StaticNullary False_closure;
 extern const rts::StaticNullary True_closure;
 inline Value False() { return False_closure.value(); }
 inline Value True() { return True_closure.value(); }
-// The table that turns a primitive 0/1 into a Bool.
+// The table that turns a primitive 0/1 into a Bool; any other number raises.
 extern rts::Object* const Bool_closure_tbl[2];
-inline Value isTrue_hash(int64_t i) { return Value::adopt(Bool_closure_tbl[i]); }
-inline Value fromBool(bool b) { return isTrue_hash(b ? 1 : 0); }
+[[noreturn]] RTS_COLD void notZeroOrOne(int64_t i);
+inline Value isTrue_hash(int64_t i) {
+    if (RTS_UNLIKELY(static_cast<uint64_t>(i) > 1)) notZeroOrOne(i);
+    return Value::adopt(Bool_closure_tbl[i]);
+}
+inline Value fromBool(bool b) { return Value::adopt(Bool_closure_tbl[b ? 1 : 0]); }
 inline constexpr rts::DataType Bool_type = rts::enumeration<2>("a Bool (False or True)");
 // Whether an evaluated Bool is True; any other value raises "expected a Bool".
 RTS_INLINE bool isTrue(const Value& b) { return rts::tag_as(Bool_type, b) == True_tag; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ TEST(BoolTable, IsTrueGivesTheSharedStaticValues) {
     EXPECT_EQ(isTrue_hash(0)->tag, False_tag);
     EXPECT_EQ(isTrue_hash(1)->tag, True_tag);
     EXPECT_EQ(isTrue_hash(1)->rc.load(), 0u) << "static values are never counted";
+    // Any other number is not read past the table.
+    for (int64_t i : {int64_t{2}, int64_t{-1}, int64_t{200}, std::numeric_limits<int64_t>::min()})
+        EXPECT_EQ(vt::failure([i] { isTrue_hash(i); }), "expected 0 or 1 for a Bool, got " + std::to_string(i));
 }
 
 // Every enumeration table holds its static values in constructor order.
