@@ -10,8 +10,9 @@
 //     switch (rts::force_tag(Ordering_type, v)) { ... }     // forces, checks, gives the tag
 //     const Value& e = rts::force_as(Either_type, v);      // forces, checks, gives the constructor
 //
-// A check is one load and one compare of the header's shape (kind, tag, fields) against the
-// type's table, so it costs a hot path nothing it would notice. Values of the same shape (an `I#`
+// A check compares the header's shape (kind, tag, fields) with the type's: for up to three
+// constructors against constants, one compare each; for more, against the tag's entry of the
+// type's table. It replaces the tag compare a read makes anyway. Values of the same shape (an `I#`
 // and a `D#`) cannot be told apart: a type is its shapes.
 #pragma once
 
