@@ -210,33 +210,18 @@ namespace PosixSem = System::Posix::Semaphore;
 namespace Mix = Trace::Cover::Mix;
 namespace IOError = VUX::Internal::IOError;
 namespace Exception = VUX::Internal::Exception;
-using VUX::Types::D_hash;
 using VUX::Types::False;
 using VUX::Types::I_hash;
 using VUX::Types::True;
 
-struct WrongValue {
-    const char* name;
-    std::function<Value()> make;
-};
-
-// The seven values of no type a library reads: none is a constructor of any type below (with its
-// fields), but the document node is a document.
-const std::vector<WrongValue>& wrongValues() {
-    static const std::vector<WrongValue> values = {
-        {"a constructor without fields of tag 200", [] { return rts::con(200); }},
-        {"a pair", [] { return VUX::Tuple::Tuple2(str("a"), str("b")); }},
-        {"a document $$ node",
-         [] { return Doc::op_dollar_dollar(Doc::text(str("a")), Doc::text(str("b"))); }},
-        {"a function", [] { return rts::fun<1>([](const Value& v) { return v; }); }},
-        {"a boxed Int", [] { return I_hash(5); }},
-        {"a boxed Double", [] { return D_hash(2.5); }},
-        {"an empty reference", [] { return Value(); }},
-    };
+// The shared wrong values and a document's `$$` node: none is a constructor of any type below
+// (with its fields), but the document node is a document.
+const char* const kDocumentNode = "a document $$ node";
+std::vector<std::pair<std::string, Value>> wrongValues() {
+    auto values = vux::testing::wrong_values();
+    values.push_back({kDocumentNode, Doc::op_dollar_dollar(Doc::text(str("a")), Doc::text(str("b")))});
     return values;
 }
-constexpr size_t kDocumentValue = 2;
-constexpr size_t kEmptyReference = 6;
 
 struct WrongValueRow {
     const char* group;
@@ -583,16 +568,15 @@ std::vector<WrongValueRow> wrongValueRows(const Places& at) {
 TEST(Misuse, AValueOfAnotherTypeIsRefusedByEveryLibrary) {
     const Places places;
     for (const WrongValueRow& row : wrongValueRows(places)) {
-        for (size_t v = 0; v < wrongValues().size(); ++v) {
-            if (row.isDocument && v == kDocumentValue) continue;
-            const WrongValue& wrong = wrongValues()[v];
-            SCOPED_TRACE(std::string(row.name) + ", given " + wrong.name);
+        for (const auto& [name, value] : wrongValues()) {
+            if (row.isDocument && name == kDocumentNode) continue;
+            SCOPED_TRACE(std::string(row.name) + ", given " + name);
             try {
-                row.call(wrong.make());
+                row.call(value);
                 ADD_FAILURE() << "no exception";
             } catch (const rts::Exception& e) {
                 const std::string what = e.what();
-                EXPECT_TRUE(namesExpected(what, row.type, v == kEmptyReference)) << what;
+                EXPECT_TRUE(namesExpected(what, row.type, !value)) << what;
                 EXPECT_EQ(rts::display(e), what);
             }
             if (row.nothingDone) row.nothingDone();

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include "VUX/Internal/Exception.h"
 #include "VUX/Internal/List.h"
+#include "VUX/Tuple.h"
 
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,16 @@ Value ints(const std::vector<int64_t>& xs) {
     Value acc = Nil();
     for (size_t i = xs.size(); i-- > 0;) acc = Cons(I_hash(xs[i]), std::move(acc));
     return acc;
+}
+
+std::vector<std::pair<std::string, Value>> wrong_values() {
+    return {{"a fieldless constructor of tag 200", rts::con(200)},
+            {"a pair", VUX::Tuple::Tuple2(I_hash(1), I_hash(2))},
+            {"a list cell", Cons(I_hash(1), Nil())},
+            {"a function", rts::fun<1>([](const Value& v) { return v; })},
+            {"a boxed Int", I_hash(7)},
+            {"a boxed Double", D_hash(0.5)},
+            {"an empty reference", Value()}};
 }
 
 std::vector<int64_t> int_values(const Value& l) {

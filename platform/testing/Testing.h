@@ -1,7 +1,9 @@
 // Helpers for tests of every library: values that fail when demanded, computations that count
-// their runs, and conversions between std::string and character lists (which forward to the base
-// layer's, VUX/Internal/List.h).
+// their runs, conversions between std::string and character lists (which forward to the base
+// layer's, VUX/Internal/List.h), and values of the wrong type with the check that they are refused.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VUX/Types.h"
@@ -66,6 +69,20 @@ std::string failure(F&& f) {
     }
     return "no error";
 }
+
+// Runs `body`, which must raise an rts::Exception whose text contains `expected`; `what` names the
+// case in a failure's message. Inline: gtest is linked into each test program, not into this library.
+inline void expect_refused(const std::string& what, const std::function<void()>& body,
+                           const std::string& expected) {
+    SCOPED_TRACE(what);
+    const std::string text = failure(body);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+// Values of other types that a caller can pass by mistake, each with its description: a
+// fieldless constructor of tag 200, a pair, a list cell, a function, a boxed Int, a boxed Double
+// and an empty reference. New values on every call; a test appends values of its own.
+std::vector<std::pair<std::string, Value>> wrong_values();
 
 // A list of the given values, and the values of a list forced to its end (elements unevaluated).
 Value list(const std::vector<Value>& items);

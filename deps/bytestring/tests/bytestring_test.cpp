@@ -22,7 +22,6 @@
 #include "VUX/Internal/List.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Record.h"
-#include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
 using namespace vux;
@@ -253,16 +252,9 @@ TEST(ByteStringHandles, EveryByteValueSurvivesAFileRoundTrip) {
 // array it shares, with another length) nor a short one as a strict one. A list has a lazy byte
 // string's shape, so it is left out for the lazy kind.
 TEST(ByteString, ValuesOfAnotherTypeAreRefused) {
-    const std::vector<std::pair<std::string, Value>> wrongValues = {
-        {"a fieldless constructor of tag 200", rts::con(200)},
-        {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
-        {"a list cell", VUX::Types::Cons(VUX::Types::I_hash(1), VUX::Types::Nil())},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", VUX::Types::I_hash(7)},
-        {"a boxed Double", VUX::Types::D_hash(0.5)},
-        {"an empty reference", Value()},
-        {"a strict ByteString", BS::fromBytes("abc")},
-        {"a ShortByteString", SBS::fromBytes("abc")}};
+    auto wrongValues = vux::testing::wrong_values();
+    wrongValues.push_back({"a strict ByteString", BS::fromBytes("abc")});
+    wrongValues.push_back({"a ShortByteString", SBS::fromBytes("abc")});
     using Operation = std::pair<const char*, std::function<void(const Value&)>>;
     const Value isZero =
         rts::fun<1>([](const Value& w) { return VUX::Types::fromBool(BS::word8Of(rts::force(w)) == 0); });
@@ -303,18 +295,15 @@ TEST(ByteString, ValuesOfAnotherTypeAreRefused) {
         for (const auto& [name, value] : wrongValues) {
             const auto& same = kind.sameShape;
             if (std::find(same.begin(), same.end(), name) != same.end()) continue;
-            for (const auto& [operation, run] : kind.operations) {
-                SCOPED_TRACE(std::string(operation) + " of " + name + ", " + kind.expected);
-                const std::string text = vux::testing::failure([&] { run(value); });
-                EXPECT_NE(text.find(kind.expected), std::string::npos) << text;
-            }
+            for (const auto& [operation, run] : kind.operations)
+                vux::testing::expect_refused(std::string(operation) + " of " + name + ", " + kind.expected,
+                                             [&] { run(value); }, kind.expected);
         }
     // A predicate's answer is read as a Bool: anything else is refused, not read as False.
     for (const auto& [name, value] : wrongValues) {
-        SCOPED_TRACE("any with a predicate answering " + name);
         const Value answer = rts::fun<1>([value](const Value&) { return value; });
-        const std::string text = vux::testing::failure([&] { BS::any(answer, BS::fromBytes("ab")); });
-        EXPECT_NE(text.find("expected a Bool"), std::string::npos) << text;
+        vux::testing::expect_refused("any with a predicate answering " + name,
+                                     [&] { BS::any(answer, BS::fromBytes("ab")); }, "expected a Bool");
     }
     // A list given for a lazy byte string is refused where its element is read as a chunk.
     EXPECT_NE(vux::testing::failure([] { LBS::length(word8List("ab")); }).find("expected a ByteString"),

@@ -22,6 +22,7 @@ namespace {
 
 using rts::Value;
 using namespace Data::Map;
+using vux::testing::expect_refused;
 using VUX::Types::I_hash;
 using VUX::Types::intOf;
 namespace Show = VUX::Internal::Show;
@@ -156,23 +157,6 @@ TEST(Map, EqualityAndTextForm) {
     EXPECT_TRUE(VUX::Classes::test(VUX::Classes::op_slash_eq(dEq), ab, empty()));
 }
 
-// Values of other types that a caller can pass by mistake.
-std::vector<std::pair<std::string, Value>> wrongValues() {
-    return {{"a fieldless constructor of tag 200", rts::con(200)},
-            {"a pair", pair(I_hash(1), I_hash(2))},
-            {"a list cell", VUX::Types::Cons(I_hash(1), VUX::Types::Nil())},
-            {"a function", rts::fun<1>([](const Value& v) { return v; })},
-            {"a boxed Int", I_hash(7)},
-            {"a boxed Double", VUX::Types::D_hash(0.5)},
-            {"an empty reference", Value()}};
-}
-
-void expectRefused(const std::string& what, const std::function<void()>& body, const std::string& expected) {
-    SCOPED_TRACE(what);
-    const std::string text = vux::testing::failure(body);
-    EXPECT_NE(text.find(expected), std::string::npos) << text;
-}
-
 // A value that is not a map, given where one is expected, is refused by every operation; so is a
 // comparison answering something other than an Ordering, and an element of fromList that is not
 // a pair. None is read as a Tip or as a comparison's answer.
@@ -189,20 +173,20 @@ TEST(Map, ValuesOfAnotherTypeAreRefused) {
              Value dEq = inst_Eq_Map(VUX::Classes::inst_Eq_Int(), VUX::Classes::inst_Eq_Int());
              VUX::Classes::test(VUX::Classes::op_eq_eq(dEq), m, m);
          }}};
-    for (const auto& [name, value] : wrongValues()) {
+    for (const auto& [name, value] : vux::testing::wrong_values()) {
         for (const auto& [operation, run] : operations)
-            expectRefused(std::string(operation) + " of " + name, [&] { run(value); }, "expected a Map");
+            expect_refused(std::string(operation) + " of " + name, [&] { run(value); }, "expected a Map");
         // The answer of a caller's comparison, with the generic record (not the Int shortcut).
         Value dOrd = VUX::Classes::ordRecordFrom(VUX::Classes::inst_Eq_Int(),
                                                  rts::fun<2>([value](const Value&, const Value&) { return value; }),
                                                  Value());
-        expectRefused("a comparison answering " + name, [&] { lookup(dOrd, I_hash(1), one); },
-                      "expected an Ordering");
-        expectRefused("an insert compared by one answering " + name,
-                      [&] { insert(dOrd, I_hash(2), I_hash(20), one); }, "expected an Ordering");
+        expect_refused("a comparison answering " + name, [&] { lookup(dOrd, I_hash(1), one); },
+                       "expected an Ordering");
+        expect_refused("an insert compared by one answering " + name,
+                       [&] { insert(dOrd, I_hash(2), I_hash(20), one); }, "expected an Ordering");
         if (name != "a pair")
-            expectRefused("fromList of " + name, [&] { fromList(intOrd(), vux::testing::list({value})); },
-                          "expected a pair");
+            expect_refused("fromList of " + name, [&] { fromList(intOrd(), vux::testing::list({value})); },
+                           "expected a pair");
     }
 }
 

@@ -82,13 +82,6 @@ TEST(Tree, DeepTreesRaiseStackOverflow) {
 // refused by every operation instead of being read as a node. A pair has a node's shape and is
 // read as one.
 TEST(Tree, ValuesOfAnotherTypeAreRefused) {
-    const std::pair<std::string, Value> wrongValues[] = {
-        {"a fieldless constructor of tag 200", rts::con(200)},
-        {"a list cell", VUX::Types::Cons(I_hash(1), VUX::Types::Nil())},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", I_hash(7)},
-        {"a boxed Double", VUX::Types::D_hash(0.5)},
-        {"an empty reference", Value()}};
     const Value dShow = inst_Show_Tree(Show::inst_Show_Int());
     const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
         {"rootLabel", [](const Value& t) { rootLabel(t); }},
@@ -103,12 +96,12 @@ TEST(Tree, ValuesOfAnotherTypeAreRefused) {
         {"show of a forest holding it", [&](const Value& t) {
              vux::testing::to_string(Show::show(dShow, Node(I_hash(0), vux::testing::list({t}))));
          }}};
-    for (const auto& [name, value] : wrongValues)
-        for (const auto& [operation, run] : operations) {
-            SCOPED_TRACE(std::string(operation) + " of " + name);
-            const std::string text = vux::testing::failure([&] { run(value); });
-            EXPECT_NE(text.find("expected a Tree"), std::string::npos) << text;
-        }
+    for (const auto& [name, value] : vux::testing::wrong_values()) {
+        if (name == "a pair") continue;  // a node's shape
+        for (const auto& [operation, run] : operations)
+            vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
+                                         "expected a Tree");
+    }
 }
 
 }  // namespace

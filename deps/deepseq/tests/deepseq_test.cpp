@@ -52,17 +52,6 @@ TEST(DeepSeq, LongListsToTheEndInConstantStack) {
     }
 }
 
-// Values of other types that a caller can pass by mistake.
-std::vector<std::pair<std::string, Value>> wrongValues() {
-    return {{"a fieldless constructor of tag 200", rts::con(200)},
-            {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
-            {"a list cell", VUX::Types::Cons(VUX::Types::I_hash(1), VUX::Types::Nil())},
-            {"a function", rts::fun<1>([](const Value& v) { return v; })},
-            {"a boxed Int", VUX::Types::I_hash(7)},
-            {"a boxed Double", VUX::Types::D_hash(0.5)},
-            {"an empty reference", Value()}};
-}
-
 // rnf of a Maybe, an Either or a pair reads the value's constructor: anything else is refused with
 // the type it expected, never read as Nothing or Left.
 TEST(DeepSeq, ValuesOfAnotherTypeAreRefused) {
@@ -77,11 +66,10 @@ TEST(DeepSeq, ValuesOfAnotherTypeAreRefused) {
                                   {"Either", inst_NFData_Either(scalar, scalar), "expected an Either", ""},
                                   {"pair", inst_NFData_Tuple2(scalar, scalar), "expected a pair", "a pair"}};
     for (const Instance& instance : instances)
-        for (const auto& [name, value] : wrongValues()) {
+        for (const auto& [name, value] : vux::testing::wrong_values()) {
             if (name == instance.sameShape) continue;
-            SCOPED_TRACE(std::string("rnf of ") + instance.name + " given " + name);
-            const std::string text = vux::testing::failure([&] { rnf(instance.record, value); });
-            EXPECT_NE(text.find(instance.expected), std::string::npos) << text;
+            vux::testing::expect_refused(std::string("rnf of ") + instance.name + " given " + name,
+                                         [&] { rnf(instance.record, value); }, instance.expected);
         }
 }
 

@@ -118,24 +118,17 @@ TEST(Directory, ValuesOfAnotherTypeAreRefusedBeforeAnyEffect) {
     TempDirectory dir;
     const std::string full = dir / "made-more";
     Value array = rts::byte_array_from(full.data(), full.size());
-    const std::pair<std::string, Value> wrongValues[] = {
-        {"a fieldless constructor of tag 200", rts::con(200)},
-        {"a list cell", VUX::Types::Cons(VUX::Types::I_hash(1), VUX::Types::Nil())},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", VUX::Types::I_hash(7)},
-        {"an empty reference", Value()},
-        {"a strict ByteString slice", Data::ByteString::BS(array, 0, full.size() - 5)}};
+    auto wrongValues = vux::testing::wrong_values();
+    wrongValues.push_back({"a strict ByteString slice", Data::ByteString::BS(array, 0, full.size() - 5)});
     const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
         {"createDirectoryIfMissing", [](const Value& p) { Dir::createDirectoryIfMissing(true, p); }},
         {"doesFileExist", [](const Value& p) { Dir::doesFileExist(p); }},
         {"doesDirectoryExist", [](const Value& p) { Dir::doesDirectoryExist(p); }},
         {"removeFile", [](const Value& p) { Dir::removeFile(p); }}};
     for (const auto& [name, value] : wrongValues)
-        for (const auto& [operation, run] : operations) {
-            SCOPED_TRACE(std::string(operation) + " of " + name);
-            const std::string text = failure([&] { run(value); });
-            EXPECT_NE(text.find("expected a ShortByteString"), std::string::npos) << text;
-        }
+        for (const auto& [operation, run] : operations)
+            vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
+                                         "expected a ShortByteString");
     EXPECT_FALSE(Dir::doesDirectoryExistBytes(full));
     EXPECT_FALSE(Dir::doesDirectoryExistBytes(dir / "made"));
 }

@@ -14,7 +14,6 @@
 #include "VUX/Internal/Exception.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Record.h"
-#include "VUX/Tuple.h"
 
 using namespace vux;
 
@@ -107,15 +106,8 @@ TEST(OsString, ComparesAsBytes) {
 // a native string's field, its byte array, but is not read as one; a pair has an EncodingError's
 // shape and is read as one.
 TEST(OsString, ValuesOfAnotherTypeAreRefused) {
-    const std::pair<std::string, Value> wrongValues[] = {
-        {"a fieldless constructor of tag 200", rts::con(200)},
-        {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
-        {"a list cell", VUX::Types::Cons(VUX::Types::I_hash(1), VUX::Types::Nil())},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", VUX::Types::I_hash(7)},
-        {"a boxed Double", VUX::Types::D_hash(0.5)},
-        {"an empty reference", Value()},
-        {"a strict ByteString", Data::ByteString::fromBytes("abc")}};
+    auto wrongValues = vux::testing::wrong_values();
+    wrongValues.push_back({"a strict ByteString", Data::ByteString::fromBytes("abc")});
     const Value dShow = OS::inst_Show_EncodingException();
     const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
         {"decodeUtf8", [](const Value& os) { OS::decodeUtf8(os); }},
@@ -125,21 +117,19 @@ TEST(OsString, ValuesOfAnotherTypeAreRefused) {
              VUX::Classes::test(VUX::Classes::op_eq_eq(OS::inst_Eq_OsString()), os, os);
          }}};
     for (const auto& [name, value] : wrongValues) {
-        for (const auto& [operation, run] : operations) {
-            SCOPED_TRACE(std::string(operation) + " of " + name);
-            const std::string text = vux::testing::failure([&] { run(value); });
-            EXPECT_NE(text.find("expected a ShortByteString"), std::string::npos) << text;
-        }
+        for (const auto& [operation, run] : operations)
+            vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
+                                         "expected a ShortByteString");
         if (name == "a pair") continue;  // an EncodingError's shape
-        SCOPED_TRACE("show of " + name + " as an EncodingException");
-        const std::string text = vux::testing::failure(
-            [&] { vux::testing::to_string(VUX::Internal::Show::show(dShow, value)); });
-        EXPECT_NE(text.find("expected an EncodingException"), std::string::npos) << text;
+        vux::testing::expect_refused(
+            "show of " + name + " as an EncodingException",
+            [&] { vux::testing::to_string(VUX::Internal::Show::show(dShow, value)); },
+            "expected an EncodingException");
         // Its offending byte is read as a Maybe.
         const Value error = OS::EncodingError(vux::testing::str("e"), value);
-        const std::string byteText =
-            vux::testing::failure([&] { vux::testing::to_string(VUX::Internal::Show::show(dShow, error)); });
-        EXPECT_NE(byteText.find("expected a Maybe"), std::string::npos) << byteText;
+        vux::testing::expect_refused(
+            "show of an EncodingError whose offending byte is " + name,
+            [&] { vux::testing::to_string(VUX::Internal::Show::show(dShow, error)); }, "expected a Maybe");
     }
 }
 

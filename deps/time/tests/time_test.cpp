@@ -243,25 +243,18 @@ TEST(Clock, InstantsOrderByDayThenTimeOfDay) {
 // instead of being read as one. A pair has an instant's shape and is read as one.
 TEST(Clock, ValuesOfAnotherTypeAreRefused) {
     const Value instant = Clock::utcTime(60000, 0);
-    const std::pair<std::string, Value> wrongValues[] = {
-        {"a fieldless constructor of tag 200", rts::con(200)},
-        {"a list cell", VUX::Types::Cons(IS(1), VUX::Types::Nil())},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", VUX::Types::I_hash(7)},
-        {"a boxed Double", VUX::Types::D_hash(0.5)},
-        {"an empty reference", Value()}};
     const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
         {"utctDay", [](const Value& t) { Clock::utctDay(t); }},
         {"utctDayTime", [](const Value& t) { Clock::utctDayTime(t); }},
         {"compare on the left", [&](const Value& t) { Clock::compareUTCTime(t, instant); }},
         {"compare on the right", [&](const Value& t) { Clock::compareUTCTime(instant, t); }},
         {"show", [](const Value& t) { Fmt::showUTCTimeText(t); }}};
-    for (const auto& [name, value] : wrongValues)
-        for (const auto& [operation, run] : operations) {
-            SCOPED_TRACE(std::string(operation) + " of " + name);
-            const std::string text = vux::testing::failure([&] { run(value); });
-            EXPECT_NE(text.find("expected a UTCTime"), std::string::npos) << text;
-        }
+    for (const auto& [name, value] : vux::testing::wrong_values()) {
+        if (name == "a pair") continue;  // an instant's shape
+        for (const auto& [operation, run] : operations)
+            vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
+                                         "expected a UTCTime");
+    }
 }
 
 }  // namespace

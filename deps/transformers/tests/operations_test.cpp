@@ -422,14 +422,6 @@ TEST(MonadIO, LiftIOThroughStateT) {
 // another type is refused, never read as Nothing, Left or a pair. Over Identity the inner
 // computation is the value itself.
 TEST(MonadTrans, ResultsOfAnotherTypeAreRefused) {
-    const std::pair<std::string, Value> wrongValues[] = {
-        {"a fieldless constructor of tag 200", rts::con(200)},
-        {"a pair", pair(I(1), I(2))},
-        {"a list cell", VUX::Types::Cons(I(1), VUX::Types::Nil())},
-        {"a function", fn1([](const Value& v) { return v; })},
-        {"a boxed Int", I(7)},
-        {"a boxed Double", VUX::Types::D_hash(0.5)},
-        {"an empty reference", Value()}};
     const Value id = identity(), w = listMonoid();
     const Value maybeT = T::Maybe::inst_Monad_MaybeT(id), exceptT = T::Except::inst_Monad_ExceptT(id);
     const Value strictState = T::State::Strict::inst_Monad_StateT_Strict(id);
@@ -476,13 +468,12 @@ TEST(MonadTrans, ResultsOfAnotherTypeAreRefused) {
          },
          "expected a triple", "", true}};
     for (const Reader& reader : readers)
-        for (const auto& [name, value] : wrongValues) {
+        for (const auto& [name, value] : vux::testing::wrong_values()) {
             // A step answering an empty reference is read by the runtime's suspended computations
             // before any reader here: not this table's case.
             if (name == reader.sameShape || (reader.step && name == "an empty reference")) continue;
-            SCOPED_TRACE(std::string(reader.name) + " given " + name);
-            const std::string text = vux::testing::failure([&] { rts::force(reader.run(value)); });
-            EXPECT_NE(text.find(reader.expected), std::string::npos) << text;
+            vux::testing::expect_refused(std::string(reader.name) + " given " + name,
+                                         [&] { rts::force(reader.run(value)); }, reader.expected);
         }
 }
 

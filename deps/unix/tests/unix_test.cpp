@@ -21,7 +21,6 @@
 #include "VUX/Internal/Exception.h"
 #include "VUX/Internal/IOError.h"
 #include "VUX/Internal/Maybe.h"
-#include "VUX/Tuple.h"
 #include "VUX/Types.h"
 
 using namespace vux;
@@ -46,7 +45,9 @@ std::string failure(F&& f) {
     return "no error";
 }
 
+using vux::testing::expect_refused;
 using vux::testing::TempDirectory;
+using vux::testing::wrong_values;
 
 Value os(const std::string& s) { return System::OsString::fromBytes(s); }
 
@@ -229,23 +230,6 @@ TEST(Process, TimesAndIdentity) {
     EXPECT_EQ(IO::fileModeOf(System::Posix::Files::stdFileMode()), 0666u);
 }
 
-// Values of other types that a caller can pass by mistake.
-std::vector<std::pair<std::string, Value>> wrongValues() {
-    return {{"a fieldless constructor of tag 200", rts::con(200)},
-            {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
-            {"a list cell", VUX::Types::Cons(VUX::Types::I_hash(1), VUX::Types::Nil())},
-            {"a function", rts::fun<1>([](const Value& v) { return v; })},
-            {"a boxed Int", VUX::Types::I_hash(7)},
-            {"a boxed Double", VUX::Types::D_hash(0.5)},
-            {"an empty reference", Value()}};
-}
-
-void expectRefused(const std::string& what, const std::function<void()>& body, const std::string& expected) {
-    SCOPED_TRACE(what);
-    const std::string text = vux::testing::failure(body);
-    EXPECT_NE(text.find(expected), std::string::npos) << text;
-}
-
 // A wrong open mode, flag record or flag is refused before open(2): with creat and trunc in the
 // flags, a call that went ahead would create the missing file or empty the existing one.
 TEST(OpenFlags, WrongValuesAreRefusedBeforeTheFileIsTouched) {
@@ -255,23 +239,23 @@ TEST(OpenFlags, WrongValuesAreRefusedBeforeTheFileIsTouched) {
     ASSERT_EQ(::write(fd, "kept", 4), 4);
     close(fd);
     const Value createAndTruncate = flagsFrom(1u << IO::trunc, 0644);
-    for (const auto& [name, value] : wrongValues()) {
+    for (const auto& [name, value] : wrong_values()) {
         for (const std::string& path : {existing, missing}) {
-            expectRefused("the open mode " + name + " for " + path,
-                          [&] { IO::openFd(os(path), value, createAndTruncate); }, "expected an OpenMode");
-            expectRefused("the flag record " + name + " for " + path,
-                          [&] { IO::openFd(os(path), IO::ReadWrite(), value); },
-                          "expected an OpenFileFlags record");
+            expect_refused("the open mode " + name + " for " + path,
+                           [&] { IO::openFd(os(path), value, createAndTruncate); }, "expected an OpenMode");
+            expect_refused("the flag record " + name + " for " + path,
+                           [&] { IO::openFd(os(path), IO::ReadWrite(), value); },
+                           "expected an OpenFileFlags record");
             for (size_t field = IO::append; field <= IO::sync; ++field) {
                 const auto f = static_cast<IO::OpenFileFlagsField>(field);
                 const Value flags = IO::withFlag(createAndTruncate, f, value);
-                expectRefused("the field " + std::to_string(field) + " " + name + " for " + path,
-                              [&] { IO::openFd(os(path), IO::ReadWrite(), flags); },
-                              f == IO::creat ? "expected a Maybe" : "expected a Bool");
+                expect_refused("the field " + std::to_string(field) + " " + name + " for " + path,
+                               [&] { IO::openFd(os(path), IO::ReadWrite(), flags); },
+                               f == IO::creat ? "expected a Maybe" : "expected a Bool");
             }
         }
-        expectRefused("withFlag of " + name, [&] { IO::withFlag(value, IO::trunc, fromBool(true)); },
-                      "expected an OpenFileFlags record");
+        expect_refused("withFlag of " + name, [&] { IO::withFlag(value, IO::trunc, fromBool(true)); },
+                       "expected an OpenFileFlags record");
     }
     EXPECT_NE(access(missing.c_str(), F_OK), 0);
     struct stat st;
@@ -286,24 +270,24 @@ TEST(Semaphores, WrongFlagsAreRefusedBeforeTheSemaphoreIsCreated) {
     auto open = [&](const Value& flags) {
         Sem::semOpen(vux::testing::str(name), flags, IO::FileMode(0600), 0);
     };
-    for (const auto& [wrong, value] : wrongValues()) {
+    for (const auto& [wrong, value] : wrong_values()) {
         if (wrong != "a pair")
-            expectRefused("the flag record " + wrong, [&] { open(value); },
-                          "expected an OpenSemFlags record");
+            expect_refused("the flag record " + wrong, [&] { open(value); },
+                           "expected an OpenSemFlags record");
         const Value create = rts::con(Sem::OpenSemFlags_tag, value, fromBool(false));
         const Value exclusive = rts::con(Sem::OpenSemFlags_tag, fromBool(true), value);
-        expectRefused("semCreate " + wrong, [&] { open(create); }, "expected a Bool");
-        expectRefused("semExclusive " + wrong, [&] { open(exclusive); }, "expected a Bool");
+        expect_refused("semCreate " + wrong, [&] { open(create); }, "expected a Bool");
+        expect_refused("semExclusive " + wrong, [&] { open(exclusive); }, "expected a Bool");
     }
     EXPECT_EQ(failure([&] { semAttach(name); }),
               name + ": semOpen: does not exist (No such file or directory)");
 }
 
 TEST(Process, WrongValuesAreNotReadAsProcessTimes) {
-    for (const auto& [name, value] : wrongValues())
-        expectRefused("processTime of " + name,
-                      [&] { System::Posix::Process::processTime(value, System::Posix::Process::userTime); },
-                      "expected a ProcessTimes record");
+    for (const auto& [name, value] : wrong_values())
+        expect_refused("processTime of " + name,
+                       [&] { System::Posix::Process::processTime(value, System::Posix::Process::userTime); },
+                       "expected a ProcessTimes record");
 }
 
 }  // namespace

@@ -50,22 +50,13 @@ Place place(std::string name, const rts::DataType<N>& type, Value good, std::str
             std::move(print)};
 }
 
-struct Wrong {
-    const char* name;
-    Value value;
-};
-// The wrong values tried at a place of a type of `constructors` constructors.
-std::vector<Wrong> wrongValues(size_t constructors) {
-    return {
-        {"the first tag past the type's", rts::con(uint8_t(constructors))},
-        {"tag 200 without fields", rts::con(uint8_t(200))},
-        {"a pair", VUX::Tuple::Tuple2(str("a"), str("b"))},
-        {"a document $$ node", D::op_dollar_dollar(D::text(str("a")), D::text(str("b")))},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", VUX::Types::I_hash(1)},
-        {"a boxed Double", VUX::Types::D_hash(0.5)},
-        {"an empty reference", Value()},
-    };
+// The wrong values tried at a place of a type of `constructors` constructors: the shared ones, the
+// first tag past the type's and a document's `$$` node.
+std::vector<std::pair<std::string, Value>> wrongValues(size_t constructors) {
+    auto values = vux::testing::wrong_values();
+    values.push_back({"the first tag past the type's", rts::con(uint8_t(constructors))});
+    values.push_back({"a document $$ node", D::op_dollar_dollar(D::text(str("a")), D::text(str("b")))});
+    return values;
 }
 
 Value x = mkName("x"), a = mkName("a"), plus = mkName("+"), c = mkName("C");
@@ -239,19 +230,11 @@ TEST(PprMisuse, EachPlaceRaisesNamingItsTypeForEveryWrongValue) {
     for (const Place& p : places()) {
         SCOPED_TRACE(p.name);
         EXPECT_EQ(p.print(p.good), p.goodText);
-        for (const Wrong& w : wrongValues(p.constructors)) {
+        for (const auto& [what, w] : wrongValues(p.constructors)) {
             // A value of one of the type's shapes is read as that constructor (a pair where a bang is
             // expected): shapes are all a check can tell apart.
-            if (w.value && p.holds(rts::force(w.value))) continue;
-            SCOPED_TRACE(w.name);
-            try {
-                std::string text = p.print(w.value);
-                ADD_FAILURE() << "printed " << text;
-            } catch (const rts::Exception& e) {
-                EXPECT_NE(std::string(e.what()).find(std::string("expected ") + p.expected),
-                          std::string::npos)
-                    << e.what();
-            }
+            if (w && p.holds(rts::force(w))) continue;
+            vux::testing::expect_refused(what, [&] { p.print(w); }, std::string("expected ") + p.expected);
         }
     }
 }

@@ -210,17 +210,6 @@ TEST(Operations, LiftTryWithHandleMapModify) {
     EXPECT_EQ(intv(left(modifyError(d, failing("f"), Either::Left(I(9))))), 9);
 }
 
-// Values of other types that a caller can pass by mistake.
-std::vector<std::pair<std::string, Value>> wrongValues() {
-    return {{"a fieldless constructor of tag 200", rts::con(200)},
-            {"a pair", pair(I(1), I(2))},
-            {"a list cell", VUX::Types::Cons(I(1), VUX::Types::Nil())},
-            {"a function", fn1([](const Value& v) { return v; })},
-            {"a boxed Int", I(7)},
-            {"a boxed Double", VUX::Types::D_hash(0.5)},
-            {"an empty reference", Value()}};
-}
-
 // Where an Either is read (the value given to liftEither, the computation caught by the Either
 // instance, what modifyError's computation yields, what mapError's conversion answers), a value of
 // another type is refused, never read as Left or Right.
@@ -228,7 +217,7 @@ TEST(Operations, ValuesThatAreNotAnEitherAreRefused) {
     const Value d = eitherRecord();
     const Value exceptT = inst_MonadError_ExceptT(Either::inst_Monad_Either());
     const Value idFn = fn1([](const Value& x) { return x; });
-    for (const auto& [name, value] : wrongValues()) {
+    for (const auto& [name, value] : vux::testing::wrong_values()) {
         const Value answer = fn1([value](const Value&) { return value; });
         struct Operation {
             const char* name;
@@ -245,16 +234,14 @@ TEST(Operations, ValuesThatAreNotAnEitherAreRefused) {
             // An empty answer is read by the runtime's suspended computations before any reader
             // here: not this table's case.
             if (suspended && name == "an empty reference") continue;
-            SCOPED_TRACE(std::string(operation) + " given " + name);
-            const std::string text = vux::testing::failure([&] { rts::force(run()); });
-            EXPECT_NE(text.find("expected an Either"), std::string::npos) << text;
+            vux::testing::expect_refused(std::string(operation) + " given " + name,
+                                         [&] { rts::force(run()); }, "expected an Either");
         }
         // The Maybe instance reads the caught computation as a Maybe.
-        SCOPED_TRACE("the Maybe instance's catchError given " + name);
         const Value handler = fn1([](const Value&) { return Maybe::Just(I(0)); });
-        const std::string text =
-            vux::testing::failure([&] { rts::force(catching(inst_MonadError_Maybe(), value, handler)); });
-        EXPECT_NE(text.find("expected a Maybe"), std::string::npos) << text;
+        vux::testing::expect_refused("the Maybe instance's catchError given " + name,
+                                     [&] { rts::force(catching(inst_MonadError_Maybe(), value, handler)); },
+                                     "expected a Maybe");
     }
 }
 

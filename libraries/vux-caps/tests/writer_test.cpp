@@ -283,14 +283,6 @@ TEST(MonadWriter, WhatTheRecordsComputeWhenBuilt) {
 // listen and pass, and the pair instance reads its pairs: a value of another type is refused,
 // never read as a failure or a success.
 TEST(MonadWriter, ResultsOfAnotherTypeAreRefused) {
-    const std::pair<std::string, Value> wrongValues[] = {
-        {"a fieldless constructor of tag 200", rts::con(200)},
-        {"a pair", pair(I(1), I(2))},
-        {"a list cell", VUX::Types::Cons(I(1), VUX::Types::Nil())},
-        {"a function", fn1([](const Value& v) { return v; })},
-        {"a boxed Int", I(7)},
-        {"a boxed Double", VUX::Types::D_hash(0.5)},
-        {"an empty reference", Value()}};
     const Value dInner = inst_MonadWriter_WriterT_Lazy(listMonoid(), identity());
     const Value pairs = inst_MonadWriter_Tuple2(listMonoid());
     struct Failing {
@@ -299,13 +291,8 @@ TEST(MonadWriter, ResultsOfAnotherTypeAreRefused) {
     };
     const Failing failing[] = {{inst_MonadWriter_ExceptT(dInner), "expected an Either"},
                                {inst_MonadWriter_MaybeT(dInner), "expected a Maybe"}};
-    auto expectRefused = [](const std::string& what, const std::function<void()>& body,
-                            const char* expected) {
-        SCOPED_TRACE(what);
-        const std::string text = vux::testing::failure(body);
-        EXPECT_NE(text.find(expected), std::string::npos) << text;
-    };
-    for (const auto& [name, value] : wrongValues) {
+    using vux::testing::expect_refused;
+    for (const auto& [name, value] : vux::testing::wrong_values()) {
         // The inner writer yields its result through a suspended computation, which does not take
         // an empty answer: not this table's case.
         const Value yielding = then(innerMonad(), tellInts(dInner, {1}), value);
@@ -313,17 +300,18 @@ TEST(MonadWriter, ResultsOfAnotherTypeAreRefused) {
             if (name == "an empty reference") break;
             const Value listened = rts::apply(listen(f.record), yielding);
             const Value passed = rts::apply(pass(f.record), yielding);
-            expectRefused("listen of " + name, [&] { rts::force(component(listened, 0)); }, f.expected);
-            expectRefused("pass of " + name, [&] { rts::force(component(passed, 0)); }, f.expected);
+            expect_refused("listen of " + name, [&] { rts::force(component(listened, 0)); }, f.expected);
+            expect_refused("pass of " + name, [&] { rts::force(component(passed, 0)); }, f.expected);
         }
         if (name == "a pair") continue;
-        expectRefused("the pair instance's writer of " + name,
-                      [&] { rts::force(component(rts::apply(writer(pairs), value), 0)); }, "expected a pair");
-        expectRefused("the pair instance's pass of " + name,
-                      [&] { rts::force(component(rts::apply(pass(pairs), value), 0)); }, "expected a pair");
-        expectRefused("the pair instance's pass of (" + name + ", output)",
-                      [&] { rts::force(component(rts::apply(pass(pairs), pair(ints({1}), value)), 1)); },
-                      "expected a pair");
+        expect_refused("the pair instance's writer of " + name,
+                       [&] { rts::force(component(rts::apply(writer(pairs), value), 0)); },
+                       "expected a pair");
+        expect_refused("the pair instance's pass of " + name,
+                       [&] { rts::force(component(rts::apply(pass(pairs), value), 0)); }, "expected a pair");
+        expect_refused("the pair instance's pass of (" + name + ", output)",
+                       [&] { rts::force(component(rts::apply(pass(pairs), pair(ints({1}), value)), 1)); },
+                       "expected a pair");
     }
 }
 

@@ -429,7 +429,9 @@ struct Misuse {
     const char* name;
     std::function<void(const Value&)> run;
     const char* expected;
-    bool pairShaped = false;  // the expected type's constructor has two fields, the shape of a pair
+    // The wrong value of the expected type's shape: a pair where the type's constructor has two
+    // fields, a list cell where a list is expected.
+    const char* sameShape = "";
 };
 
 TEST(WrongValues, EveryOperationRaisesNamingTheExpectedTypeAndAllocatesNothing) {
@@ -442,15 +444,9 @@ TEST(WrongValues, EveryOperationRaisesNamingTheExpectedTypeAndAllocatesNothing) 
     });
     const Value f = rts::fun<1>([unit](const Value&) { return unit; });
     const Value fill = rts::fun<2>([unit](const Value&, const Value&) { return unit; });
-    const std::vector<std::pair<std::string, Value>> wrong = {
-        {"a constructor of tag 200 without fields", rts::con(200)},
-        {"a pair", VUX::Tuple::Tuple2(T::I_hash(1), T::I_hash(2))},
-        {"a constructor of tag 5 with three fields", rts::con(5, T::I_hash(1), T::I_hash(2), T::I_hash(3))},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", T::I_hash(5)},
-        {"a boxed Double", T::D_hash(0.5)},
-        {"an empty reference", Value()},
-    };
+    auto wrong = vux::testing::wrong_values();
+    wrong.push_back(
+        {"a constructor of tag 5 with three fields", rts::con(5, T::I_hash(1), T::I_hash(2), T::I_hash(3))});
     const Misuse cases[] = {
         {"compactSized's sharing flag",
          [](const Value& w) { runIO(compactSized(T::I_hash(4096), w, ints(1, 3))); }, "expected a Bool"},
@@ -465,45 +461,39 @@ TEST(WrongValues, EveryOperationRaisesNamingTheExpectedTypeAndAllocatesNothing) 
         {"withSerializedCompact", [&](const Value& w) { runIO(withSerializedCompact(w, f)); },
          "expected a Compact"},
         {"serializedCompactBlockList", [](const Value& w) { serializedCompactBlockList(w); },
-         "expected a SerializedCompact", true},
+         "expected a SerializedCompact", "a pair"},
         {"serializedCompactRoot", [](const Value& w) { serializedCompactRoot(w); },
-         "expected a SerializedCompact", true},
+         "expected a SerializedCompact", "a pair"},
         {"importCompact", [&](const Value& w) { runIO(importCompact(w, fill)); },
-         "expected a SerializedCompact", true},
+         "expected a SerializedCompact", "a pair"},
         {"importCompactByteStrings",
          [&](const Value& w) { runIO(importCompactByteStrings(w, T::Cons(block, T::Nil()))); },
-         "expected a SerializedCompact", true},
+         "expected a SerializedCompact", "a pair"},
         {"a block of an import",
          [&](const Value& w) {
              runIO(importCompact(SerializedCompact(T::Cons(w, T::Nil()), Ptr(nullptr)), fill));
          },
-         "expected a pair", true},
+         "expected a pair", "a pair"},
         {"a block of an import of byte strings",
          [&](const Value& w) {
              runIO(importCompactByteStrings(SerializedCompact(T::Cons(w, T::Nil()), Ptr(nullptr)),
                                             T::Cons(block, T::Nil())));
          },
-         "expected a pair", true},
+         "expected a pair", "a pair"},
         {"the byte strings of an import",
          [&](const Value& w) {
              Value blocks = T::Cons(VUX::Tuple::Tuple2(Ptr(nullptr), T::W_hash(64)), T::Nil());
              runIO(importCompactByteStrings(SerializedCompact(blocks, Ptr(nullptr)), w));
          },
-         "expected a list"},
+         "expected a list", "a list cell"},
     };
     const uint64_t live = rts::compact_live_bytes();
     for (const Misuse& m : cases) {
         for (const auto& [what, w] : wrong) {
-            if (m.pairShaped && what == "a pair") continue;
-            SCOPED_TRACE(std::string(m.name) + " given " + what);
-            try {
-                m.run(w);
-                ADD_FAILURE() << "no exception";
-            } catch (const rts::Exception& e) {
-                const std::string text = rts::display(e);
-                EXPECT_NE(text.find(m.expected), std::string::npos) << text;
-            }
-            EXPECT_EQ(rts::compact_live_bytes(), live) << "a region or block was allocated";
+            if (what == m.sameShape) continue;
+            const std::string name = std::string(m.name) + " given " + what;
+            vux::testing::expect_refused(name, [&] { m.run(w); }, m.expected);
+            EXPECT_EQ(rts::compact_live_bytes(), live) << name << ": a region or block was allocated";
         }
     }
     EXPECT_FALSE(ran) << "a caller's function ran";

@@ -38,22 +38,13 @@ namespace Mix = Trace::Cover::Mix;
 namespace Tix = Trace::Cover::Tix;
 namespace Util = Trace::Cover::Util;
 
-// One of each kind of value a caller can pass by mistake.
-struct Wrong {
-    const char* what;
-    Value value;
-    bool isPair = false;
-};
-std::vector<Wrong> wrongValues() {
-    return {
-        {"a constructor of tag 200 without fields", rts::con(200)},
-        {"a pair", VUX::Tuple::Tuple2(I_hash(1), I_hash(2)), true},
-        {"a constructor of tag 5 with three fields", rts::con(5, I_hash(1), I_hash(2), I_hash(3))},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", I_hash(7)},
-        {"a boxed Double", VUX::Types::D_hash(0.5)},
-        {"an empty reference", Value()},
-    };
+// One of each kind of value a caller can pass by mistake, and a constructor of tag 5 with three
+// fields.
+std::vector<std::pair<std::string, Value>> wrongValues() {
+    auto values = vux::testing::wrong_values();
+    values.push_back(
+        {"a constructor of tag 5 with three fields", rts::con(5, I_hash(1), I_hash(2), I_hash(3))});
+    return values;
 }
 
 // An operation on a wrong value and the type its error must name.
@@ -205,16 +196,10 @@ TEST(Misuse, EveryReadOfACallersValueNamesTheExpectedType) {
     };
     std::ofstream(tixPath) << "kept";
     for (const Operation& op : operations) {
-        for (const Wrong& w : wrongValues()) {
-            if (op.takesPairs && w.isPair) continue;
-            SCOPED_TRACE(std::string(op.name) + " given " + w.what);
-            try {
-                op.run(w.value);
-                ADD_FAILURE() << "no exception";
-            } catch (const rts::Exception& e) {
-                const std::string text = rts::display(e);
-                EXPECT_NE(text.find(op.expected), std::string::npos) << text;
-            }
+        for (const auto& [what, w] : wrongValues()) {
+            if (op.takesPairs && what == "a pair") continue;
+            vux::testing::expect_refused(std::string(op.name) + " given " + what, [&] { op.run(w); },
+                                         op.expected);
         }
     }
     // No writer opened a file for a wrong value.

@@ -146,13 +146,8 @@ TEST(Symbols, AppendAndCons) {
 // A value of another type where a natural is expected raises, naming the type, when the
 // result is demanded. (A box of one word, such as a Double, has the shape of a small Natural.)
 TEST(WrongValues, RaiseNamingTheExpectedTypeWhenTheResultIsDemanded) {
-    const std::vector<std::pair<std::string, Value>> wrong = {
-        {"a constructor of tag 200 without fields", rts::con(200)},
-        {"a pair", rts::con(0, nat(1), nat(2))},
-        {"a constructor of tag 5 with three fields", rts::con(5, nat(1), nat(2), nat(3))},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"an empty reference", Value()},
-    };
+    auto wrong = vux::testing::wrong_values();
+    wrong.push_back({"a constructor of tag 5 with three fields", rts::con(5, nat(1), nat(2), nat(3))});
     const struct {
         const char* name;
         std::function<Value(const Value&)> result;
@@ -171,11 +166,12 @@ TEST(WrongValues, RaiseNamingTheExpectedTypeWhenTheResultIsDemanded) {
     };
     for (const auto& c : cases) {
         for (const auto& [what, w] : wrong) {
-            SCOPED_TRACE(std::string(c.name) + " given " + what);
+            if (what == "a boxed Int" || what == "a boxed Double") continue;  // a small Natural's shape
+            const std::string name = std::string(c.name) + " given " + what;
             Value result = c.result(w);
-            EXPECT_FALSE(rts::is_evaluated(result)) << "the operand was read before the result was demanded";
-            const std::string text = raisedBy(result);
-            EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+            EXPECT_FALSE(rts::is_evaluated(result))
+                << name << ": the operand was read before the result was demanded";
+            vux::testing::expect_refused(name, [&] { rts::force(result); }, c.expected);
         }
     }
 }

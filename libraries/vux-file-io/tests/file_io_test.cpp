@@ -509,20 +509,13 @@ TEST_F(FileIO, TemplateErrors) {
 // ---------------------------------------------------------------------------------------------
 // Values of another type: refused before any system call
 
-// One of each kind of value a caller can pass by mistake.
-struct Wrong {
-    const char* what;
-    Value value;
-};
-std::vector<Wrong> wrongValues() {
-    return {{"a constructor of tag 200 without fields", rts::con(200)},
-            {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
-            {"a constructor of tag 5 with three fields",
-             rts::con(5, VUX::Types::I_hash(1), VUX::Types::I_hash(2), VUX::Types::I_hash(3))},
-            {"a function", rts::fun<1>([](const Value& v) { return v; })},
-            {"a boxed Int", VUX::Types::I_hash(5)},
-            {"a boxed Double", VUX::Types::D_hash(0.5)},
-            {"an empty reference", Value()}};
+// One of each kind of value a caller can pass by mistake, and a constructor of tag 5 with three
+// fields.
+std::vector<std::pair<std::string, Value>> wrongValues() {
+    auto values = vux::testing::wrong_values();
+    values.push_back({"a constructor of tag 5 with three fields",
+                      rts::con(5, VUX::Types::I_hash(1), VUX::Types::I_hash(2), VUX::Types::I_hash(3))});
+    return values;
 }
 
 // Every opener and bracket, given a path and a wrong value in the place of its mode or flags.
@@ -590,16 +583,10 @@ TEST_F(FileIO, AWrongModeOrFlagRecordOpensAndCreatesNothing) {
     writeBytes(kept, "kept");
     const int descriptors = openDescriptors();
     for (const Opener& o : openers) {
-        for (const Wrong& w : wrongValues()) {
+        for (const auto& [what, w] : wrongValues()) {
             for (const std::string& path : {dir / "missing", kept}) {
-                SCOPED_TRACE(std::string(o.name) + " given " + w.what + " on " + path);
-                try {
-                    o.open(osp(path), w.value);
-                    ADD_FAILURE() << "no exception";
-                } catch (const rts::Exception& e) {
-                    const std::string text = rts::display(e);
-                    EXPECT_NE(text.find(o.expected), std::string::npos) << text;
-                }
+                SCOPED_TRACE(std::string(o.name) + " given " + what + " on " + path);
+                vux::testing::expect_refused("opening", [&] { o.open(osp(path), w); }, o.expected);
                 EXPECT_FALSE(exists(dir / "missing")) << "the file was created";
                 EXPECT_EQ(readBytes(kept), "kept");
                 EXPECT_EQ(openDescriptors(), descriptors) << "a descriptor was opened";
@@ -612,26 +599,20 @@ TEST_F(FileIO, AWrongModeOrFlagRecordOpensAndCreatesNothing) {
 
 // An annotation takes an IOException only.
 TEST_F(FileIO, AnnotatingAValueOfAnotherTypeRaisesNamingIOException) {
-    for (const Wrong& w : wrongValues()) {
-        SCOPED_TRACE(w.what);
-        const std::string text =
-            raisedText([&] { rts::force(OsPath::addFilePathToIOError(str("op"), osp("p"), w.value)); });
-        EXPECT_NE(text.find("expected an IOException"), std::string::npos) << text;
-    }
+    for (const auto& [what, w] : wrongValues())
+        vux::testing::expect_refused(
+            what, [&] { rts::force(OsPath::addFilePathToIOError(str("op"), osp("p"), w)); },
+            "expected an IOException");
 }
 
 // The name parts of a temporary file are read before a name is tried.
 TEST_F(FileIO, AWrongNameOfATemporaryFileCreatesNothing) {
-    for (const Wrong& w : wrongValues()) {
-        if (w.what == std::string("a pair")) continue;  // the shape of the name parts
-        SCOPED_TRACE(w.what);
-        try {
-            run(Platform::findTempName(w.value, str("openTempFile"), osp(dir.path()), 0600));
-            ADD_FAILURE() << "no exception";
-        } catch (const rts::Exception& e) {
-            EXPECT_NE(rts::display(e).find("expected a pair"), std::string::npos) << rts::display(e);
-        }
-        EXPECT_EQ(countEntries(dir.path()), 0);
+    for (const auto& [what, w] : wrongValues()) {
+        if (what == "a pair") continue;  // the shape of the name parts
+        vux::testing::expect_refused(
+            what, [&] { run(Platform::findTempName(w, str("openTempFile"), osp(dir.path()), 0600)); },
+            "expected a pair");
+        EXPECT_EQ(countEntries(dir.path()), 0) << what;
     }
 }
 

@@ -15,7 +15,6 @@
 #include "VUX/Num/BigNat.h"
 #include "VUX/Num/Integer.h"
 #include "VUX/Num/Natural.h"
-#include "VUX/Tuple.h"
 #include "rts/Bytes.h"
 #include "rts/Profiling.h"
 
@@ -820,24 +819,20 @@ struct Misuse {
 // from it.
 bool isWordBox(const std::string& what) { return what == "a boxed Int" || what == "a boxed Double"; }
 
+// The shared wrong values and a constructor of tag 5 with three fields.
 std::vector<std::pair<std::string, Value>> wrongValues() {
-    return {
-        {"a constructor of tag 200 without fields", rts::con(200)},
-        {"a pair", VUX::Tuple::Tuple2(T::I_hash(1), T::I_hash(2))},
-        {"a constructor of tag 5 with three fields", rts::con(5, T::I_hash(1), T::I_hash(2), T::I_hash(3))},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", T::I_hash(5)},
-        {"a boxed Double", T::D_hash(0.5)},
-        {"an empty reference", Value()}};
+    auto values = vux::testing::wrong_values();
+    values.push_back({"a constructor of tag 5 with three fields",
+                      rts::con(5, T::I_hash(1), T::I_hash(2), T::I_hash(3))});
+    return values;
 }
 
 void expectEachRaises(const std::vector<Misuse>& cases, bool wordBoxesAreOfTheType = false) {
     for (const Misuse& m : cases) {
         for (const auto& [what, w] : wrongValues()) {
             if (wordBoxesAreOfTheType && isWordBox(what)) continue;
-            SCOPED_TRACE(std::string(m.name) + " given " + what);
-            const std::string text = raisedText([&] { m.run(w); });
-            EXPECT_NE(text.find(m.expected), std::string::npos) << text;
+            vux::testing::expect_refused(std::string(m.name) + " given " + what, [&] { m.run(w); },
+                                         m.expected);
         }
     }
 }

@@ -14,7 +14,6 @@
 #include "VUX/Internal/Read.h"
 #include "VUX/Internal/Show.h"
 #include "VUX/Platform/ArchOS.h"
-#include "VUX/Tuple.h"
 #include "VUX/Types.h"
 #include "rts/Profiling.h"
 
@@ -460,18 +459,14 @@ TEST(TypeRepresentations, TypesAndPromotedConstructors) {
 // ---------------------------------------------------------------------------------------------
 // Values of another type
 
-// One of each kind of value a caller can pass by mistake, and the static constructors of another
-// of the seven types with the same shape as one of this type's (OSLinux and ArchX86 are both
-// constructor 1 without fields).
+// One of each kind of value a caller can pass by mistake, a constructor of tag 5 with three
+// fields, and the static constructors of another of the seven types with the same shape as one of
+// this type's (OSLinux and ArchX86 are both constructor 1 without fields).
 std::vector<std::pair<std::string, Value>> wrongValues(const Value& otherTypes) {
-    return {{"a constructor of tag 200 without fields", rts::con(200)},
-            {"a pair", VUX::Tuple::Tuple2(VUX::Types::I_hash(1), VUX::Types::I_hash(2))},
-            {"a constructor of tag 5 with three fields", rts::con(5, ARMv5(), ARMv5(), ARMv5())},
-            {"a function", rts::fun<1>([](const Value& v) { return v; })},
-            {"a boxed Int", VUX::Types::I_hash(5)},
-            {"a boxed Double", VUX::Types::D_hash(0.5)},
-            {"an empty reference", Value()},
-            {"a static constructor of another type", otherTypes}};
+    auto values = vux::testing::wrong_values();
+    values.push_back({"a constructor of tag 5 with three fields", rts::con(5, ARMv5(), ARMv5(), ARMv5())});
+    values.push_back({"a static constructor of another type", otherTypes});
+    return values;
 }
 
 struct Misuse {
@@ -536,14 +531,8 @@ TEST(WrongValues, EveryOperationRaisesNamingTheExpectedType) {
     for (const Misuse& m : cases) {
         for (const auto& [what, w] : wrongValues(m.otherType)) {
             if (m.pairShaped && what == "a pair") continue;
-            SCOPED_TRACE(std::string(m.name) + " given " + what);
-            try {
-                m.run(w);
-                ADD_FAILURE() << "no exception";
-            } catch (const rts::Exception& e) {
-                const std::string text = rts::display(e);
-                EXPECT_NE(text.find(m.expected), std::string::npos) << text;
-            }
+            vux::testing::expect_refused(std::string(m.name) + " given " + what, [&] { m.run(w); },
+                                         m.expected);
         }
     }
 }

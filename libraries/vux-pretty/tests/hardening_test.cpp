@@ -3,10 +3,13 @@
 // styles cost no memory, and rendering produces its first characters before the rest is demanded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Control/DeepSeq.h"
 #include "Data/Either.h"
@@ -227,27 +230,18 @@ TEST(Misuse, AnEmptyReferenceInAListRaisesAnError) {
 // caller's function. Every row runs with each of the values below that is not of its type's shapes
 // and must raise an exception whose text names the type expected.
 
-struct WrongValue {
-    const char* name;
-    std::function<Value()> make;
-};
-enum Wrong : unsigned { kTag200, kPair, kAboveNode, kFunction, kBoxedInt, kBoxedDouble, kEmptyReference };
-const WrongValue kWrongValues[] = {
-    {"a constructor without fields of tag 200", [] { return rts::con(200); }},
-    {"a pair", [] { return VUX::Tuple::Tuple2(I(1), I(2)); }},
-    {"a document $$ node", [] { return D::op_dollar_dollar(t("a"), t("b")); }},
-    {"a function", [] { return rts::fun<1>([](const Value& v) { return v; }); }},
-    {"a boxed Int", [] { return I(5); }},
-    {"a boxed Double", [] { return VUX::Types::D_hash(2.5); }},
-    {"an empty reference", [] { return Value(); }},
-};
-constexpr unsigned bit(Wrong w) { return 1u << w; }
+// The shared wrong values and a document's `$$` node.
+std::vector<std::pair<std::string, Value>> wrongValues() {
+    auto values = vux::testing::wrong_values();
+    values.push_back({"a document $$ node", D::op_dollar_dollar(t("a"), t("b"))});
+    return values;
+}
 
 struct WrongValueRow {
     const char* name;
     std::function<void(const Value&)> use;
-    const char* expected;    // the text after "expected "
-    unsigned sameShape = 0;  // the values of the type's shapes, which cannot be told apart
+    const char* expected;                     // the text after "expected "
+    std::vector<std::string> sameShape = {};  // the values of the type's shapes, which cannot be told apart
 };
 
 namespace AC = Text::PrettyPrint::Annotated::DrovaneClass;
@@ -283,8 +277,8 @@ std::vector<WrongValueRow> wrongValueRows() {
     const Value left = D::LeftMode_closure.value();
     const Value intPretty = AC::inst_Pretty_Int();
     const Value intEq = VUX::Classes::inst_Eq_Int();
-    const unsigned node = bit(kAboveNode);  // a document is of the type
-    const unsigned box = bit(kBoxedInt) | bit(kBoxedDouble);  // of the shape of Chr c
+    const std::vector<std::string> node = {"a document $$ node"};            // a document is of the type
+    const std::vector<std::string> box = {"a boxed Int", "a boxed Double"};  // of the shape of Chr c
     return {
         // Documents, as arguments and as the fields of nodes.
         {"render", [](const Value& w) { rendered(w); }, "a document", node},
@@ -424,7 +418,7 @@ std::vector<WrongValueRow> wrongValueRows() {
          [=](const Value& w) { prettyShown(AC::inst_Pretty_Either(intPretty, intPretty), w); }, "an Either"},
         {"prettyShow of a pair",
          [=](const Value& w) { prettyShown(AC::inst_Pretty_Tuple(intPretty, intPretty), w); }, "a pair",
-         bit(kPair)},
+         {"a pair"}},
         {"prettyShow of a 4-tuple",
          [=](const Value& w) {
              prettyShown(AC::inst_Pretty_Tuple(intPretty, intPretty, intPretty, intPretty), w);
@@ -434,23 +428,24 @@ std::vector<WrongValueRow> wrongValueRows() {
          [=](const Value& w) {
              rendered(AC::pPrintPrec(AC::inst_Pretty_Maybe(intPretty), I(0), w, Just(I(1))));
          },
-         "a Ratio", bit(kPair)},
+         "a Ratio", {"a pair"}},
         {"the precedence of an Either",
          [=](const Value& w) {
              Value dEither = AC::inst_Pretty_Either(intPretty, intPretty);
              rendered(AC::pPrintPrec(dEither, I(0), w, Data::Either::Left(I(1))));
          },
-         "a Ratio", bit(kPair)},
+         "a Ratio", {"a pair"}},
     };
 }
 
 TEST(Misuse, AValueOfAnotherTypeRaisesAnErrorNamingTheTypeExpected) {
     for (const WrongValueRow& row : wrongValueRows()) {
-        for (unsigned v = 0; v < std::size(kWrongValues); ++v) {
-            if (row.sameShape & (1u << v)) continue;
-            SCOPED_TRACE(std::string(row.name) + ", given " + kWrongValues[v].name);
+        for (const auto& [name, value] : wrongValues()) {
+            const auto& same = row.sameShape;
+            if (std::find(same.begin(), same.end(), name) != same.end()) continue;
+            SCOPED_TRACE(std::string(row.name) + ", given " + name);
             try {
-                row.use(kWrongValues[v].make());
+                row.use(value);
                 ADD_FAILURE() << "no exception";
             } catch (const rts::Exception& e) {
                 // The type's text goes on with its constructors in parentheses, or with ", got". An
@@ -460,7 +455,7 @@ TEST(Misuse, AValueOfAnotherTypeRaisesAnErrorNamingTheTypeExpected) {
                 const bool firstForce = what.find("expected a value, got an empty reference") == 0;
                 EXPECT_TRUE(what.find(expected + " (") != std::string::npos ||
                             what.find(expected + ", got") != std::string::npos ||
-                            (v == kEmptyReference && firstForce))
+                            (!value && firstForce))
                     << what;
             }
         }

@@ -414,16 +414,9 @@ TEST(WrongValues, EveryOperationRaisesNamingTheExpectedTypeAndActsOnNothing) {
     // A record of the shape of a Semaphore whose name is a live semaphore's, but whose second field
     // is no semaphore: nothing may remove the name.
     const Value nameAndNumber = VUX::Tuple::Tuple2(name(n), boxed(1));
-    const std::vector<std::pair<std::string, Value>> wrong = {
-        {"a constructor of tag 200 without fields", rts::con(200)},
-        {"a pair", VUX::Tuple::Tuple2(boxed(1), boxed(2))},
-        {"a constructor of tag 5 with three fields", rts::con(5, boxed(1), boxed(2), boxed(3))},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", boxed(5)},
-        {"a boxed Double", VUX::Types::D_hash(0.5)},
-        {"an empty reference", Value()},
-        {"a live semaphore's name paired with a number", nameAndNumber},
-    };
+    auto wrong = vux::testing::wrong_values();
+    wrong.push_back({"a constructor of tag 5 with three fields", rts::con(5, boxed(1), boxed(2), boxed(3))});
+    wrong.push_back({"a live semaphore's name paired with a number", nameAndNumber});
     const Misuse cases[] = {
         {"waitOnSemaphore", [](const Value& w) { run(S::waitOnSemaphore(w)); }, "expected a Semaphore"},
         {"tryWaitOnSemaphore", [](const Value& w) { run(S::tryWaitOnSemaphore(w)); }, "expected a Semaphore"},
@@ -445,14 +438,8 @@ TEST(WrongValues, EveryOperationRaisesNamingTheExpectedTypeAndActsOnNothing) {
     for (const Misuse& m : cases) {
         for (const auto& [what, w] : wrong) {
             if (m.pairShaped && (what == "a pair" || rts::same(w, nameAndNumber))) continue;
-            SCOPED_TRACE(std::string(m.name) + " given " + what);
-            try {
-                m.run(w);
-                ADD_FAILURE() << "no exception";
-            } catch (const rts::Exception& e) {
-                const std::string text = rts::display(e);
-                EXPECT_NE(text.find(m.expected), std::string::npos) << text;
-            }
+            vux::testing::expect_refused(std::string(m.name) + " given " + what, [&] { m.run(w); },
+                                         m.expected);
         }
     }
     EXPECT_FALSE(ran) << "a body or a callback ran";

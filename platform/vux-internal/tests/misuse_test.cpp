@@ -47,49 +47,29 @@ namespace ReadP = VUX::Internal::Text::ParserCombinators::ReadP;
 
 namespace {
 
-// The wrong values, each of a shape no type below has unless its row says so.
-enum Wrong : unsigned {
-    kTagPastRange,  // a constructor without fields whose tag no small type has
-    kPair,
-    kDocumentNode,  // three fields at tag 7, the shape of a document's `$$` node
-    kFunction,
-    kBoxedInt,
-    kBoxedDouble,
-    kEmpty,
-    kWrongValues
-};
-constexpr unsigned bit(Wrong w) { return 1u << w; }
-
-struct WrongValue {
-    const char* name;
-    Value value;
-};
-std::vector<WrongValue> wrongValues() {
-    return {{"a constructor of tag 200", rts::con(200)},
-            {"a pair", VUX::Tuple::Tuple2(I_hash(1), I_hash(2))},
-            {"a document node", rts::con(7, Nil(), False(), Nil())},
-            {"a function", rts::fun<1>([](const Value& x) { return x; })},
-            {"a boxed Int", I_hash(7)},
-            {"a boxed Double", D_hash(0.5)},
-            {"an empty reference", Value()}};
+// The wrong values, each of a shape no type below has unless its row says so: the shared ones and
+// three fields at tag 7, the shape of a document's `$$` node.
+std::vector<std::pair<std::string, Value>> wrongValues() {
+    auto values = vux::testing::wrong_values();
+    values.push_back({"a document node", rts::con(7, Nil(), False(), Nil())});
+    return values;
 }
 
 struct Row {
     const char* operation;
     std::function<void(const Value&)> apply;  // given the wrong value
     const char* expected;                     // what the text must say was expected
-    unsigned sameShape = 0;                   // wrong values of the type's own shape, not refused
+    const char* sameShape = "";               // the wrong value of the type's own shape, not refused
 };
 
 // Every wrong value not of the type's shape, given to every operation: the text names the type.
 void expectRefused(const std::vector<Row>& rows) {
     for (const Row& row : rows)
-        for (unsigned w = 0; w < kWrongValues; ++w) {
-            if (row.sameShape & bit(Wrong(w))) continue;
-            const WrongValue wrong = wrongValues()[w];
-            const std::string text = failure([&] { row.apply(wrong.value); });
+        for (const auto& [name, value] : wrongValues()) {
+            if (name == row.sameShape) continue;
+            const std::string text = failure([&] { row.apply(value); });
             EXPECT_EQ(text.rfind(std::string("expected ") + row.expected, 0), 0u)
-                << row.operation << ", given " << wrong.name << ": " << text;
+                << row.operation << ", given " << name << ": " << text;
         }
 }
 
@@ -116,7 +96,7 @@ TEST(Misuse, TextFormsOfTheBasicTypes) {
          [](const Value& v) {
              shown(Show::inst_Show_Tuple2(Show::inst_Show_Int(), Show::inst_Show_Int()), v);
          },
-         "a tuple of 2 components", bit(kPair)},
+         "a tuple of 2 components", "a pair"},
         {"show of a triple",
          [](const Value& v) {
              const Value i = Show::inst_Show_Int();
@@ -124,7 +104,7 @@ TEST(Misuse, TextFormsOfTheBasicTypes) {
          },
          "a tuple of 3 components"},
         {"show of a Rational", [](const Value& v) { shown(Real::inst_Show_Rational(), v); }, "a Ratio",
-         bit(kPair)},
+         "a pair"},
         // Derived forms check their own values.
         {"show of a Maybe Int",
          [](const Value& v) { shown(Show::inst_Show_Maybe(Show::inst_Show_Int()), v); },
@@ -156,16 +136,16 @@ TEST(Misuse, EitherMaybePairsAndRatios) {
          "an Either"},
         {"sconcat of Eithers, the list",
          [](const Value& v) { rts::apply(Base::sconcat(Either::inst_Semigroup_Either()), v); },
-         "a non-empty list", bit(kPair)},
+         "a non-empty list", "a pair"},
         {"maybe", [&](const Value& v) { Maybe::maybe(I_hash(0), id, v); }, "a Maybe"},
         {"fromMaybe", [](const Value& v) { Maybe::fromMaybe(I_hash(0), v); }, "a Maybe"},
-        {"fst", [](const Value& v) { Base::fst(v); }, "a pair", bit(kPair)},
-        {"snd", [](const Value& v) { Base::snd(v); }, "a pair", bit(kPair)},
+        {"fst", [](const Value& v) { Base::fst(v); }, "a pair", "a pair"},
+        {"snd", [](const Value& v) { Base::snd(v); }, "a pair", "a pair"},
         {"fmap over a non-empty list",
          [&](const Value& v) { Base::fmap(Base::inst_Functor_NonEmpty(), id, v); }, "a non-empty list",
-         bit(kPair)},
-        {"a ratio compared", [&](const Value& v) { Real::ratioCompare(v, one); }, "a Ratio", bit(kPair)},
-        {"a ratio added to", [&](const Value& v) { Real::ratioPlus(one, v); }, "a Ratio", bit(kPair)},
+         "a pair"},
+        {"a ratio compared", [&](const Value& v) { Real::ratioCompare(v, one); }, "a Ratio", "a pair"},
+        {"a ratio added to", [&](const Value& v) { Real::ratioPlus(one, v); }, "a Ratio", "a pair"},
     });
 }
 
@@ -212,7 +192,7 @@ TEST(Misuse, ExceptionsErrorsAndCallStacks) {
          "a SomeException"},
         {"show of a SomeAsyncException",
          [](const Value& v) { shown(Exception::inst_Show_SomeAsyncException(), v); }, "a SomeAsyncException",
-         bit(kPair)},
+         "a pair"},
         {"the text of a raised value", [](const Value& v) { Exception::displaySomeException(v); },
          "a SomeException"},
         {"catch, the record's fromException answering it",
@@ -254,7 +234,7 @@ TEST(Misuse, ExceptionsErrorsAndCallStacks) {
          "a Maybe"},
         {"a handle set into an IOException, shown",
          [&](const Value& v) { shown(IOError::inst_Show_IOException(), IOError::ioeSetHandle(error, v)); },
-         "a Handle", bit(kPair)},
+         "a Handle", "a pair"},
         {"pushCallStack", [&](const Value& v) { Stack::pushCallStack(str("f"), here, v); }, "a CallStack"},
         {"popCallStack", [](const Value& v) { Stack::popCallStack(v); }, "a CallStack"},
         {"prettyCallStack", [](const Value& v) { Stack::prettyCallStack(v); }, "a CallStack"},
@@ -286,9 +266,9 @@ TEST(Misuse, HandlesAndEncodings) {
     };
     const Value handleEncoding = encodingOfHandle();
     expectRefused({
-        {"show of a Handle", [](const Value& v) { shown(inst_Show_Handle(), v); }, "a Handle", bit(kPair)},
-        {"hPutStr to it", [](const Value& v) { run(Handle::hPutStr(v, str("x"))); }, "a Handle", bit(kPair)},
-        {"hClose of it", [](const Value& v) { run(Handle::hClose(v)); }, "a Handle", bit(kPair)},
+        {"show of a Handle", [](const Value& v) { shown(inst_Show_Handle(), v); }, "a Handle", "a pair"},
+        {"hPutStr to it", [](const Value& v) { run(Handle::hPutStr(v, str("x"))); }, "a Handle", "a pair"},
+        {"hClose of it", [](const Value& v) { run(Handle::hClose(v)); }, "a Handle", "a pair"},
         {"show of an IOMode", [](const Value& v) { shown(inst_Show_IOMode(), v); }, "an IOMode"},
         {"hSetBinaryMode", [&](const Value& v) { run(Handle::hSetBinaryMode(h, v)); }, "a Bool"},
         {"hSetBuffering", [&](const Value& v) { run(Handle::hSetBuffering(h, v)); }, "a BufferMode"},
@@ -325,26 +305,25 @@ TEST(Misuse, HandlesAndEncodings) {
 // An operation that acts on the system reads all its arguments first.
 TEST(Misuse, NothingIsOpenedCreatedOrWrittenForAWrongValue) {
     vux::testing::TempDirectory dir;
-    const std::vector<WrongValue> wrong = wrongValues();
-    for (const WrongValue& w : wrong) {
+    const auto wrong = wrongValues();
+    for (const auto& [name, value] : wrong) {
         const std::string path = dir / "never";
-        EXPECT_EQ(failure([&] { run(Handle::openFile(str(path), w.value)); }).rfind("expected an IOMode", 0),
+        EXPECT_EQ(failure([&] { run(Handle::openFile(str(path), value)); }).rfind("expected an IOMode", 0),
                   0u)
-            << w.name;
+            << name;
         EXPECT_EQ(
-            failure([&] { run(Handle::openBinaryFile(str(path), w.value)); }).rfind("expected an IOMode", 0),
+            failure([&] { run(Handle::openBinaryFile(str(path), value)); }).rfind("expected an IOMode", 0),
             0u)
-            << w.name;
-        EXPECT_FALSE(exists(path)) << "opened for " << w.name;
+            << name;
+        EXPECT_FALSE(exists(path)) << "opened for " << name;
     }
     // What a block-buffered handle holds is not flushed by a change of buffering that is refused.
     const std::string path = dir / "buffered";
     const Value h = run(Handle::openFile(str(path), WriteMode()));
     run(Handle::hPutStr(h, str("kept")));
-    for (const WrongValue& w : wrong) {
-        EXPECT_NE(failure([&] { run(Handle::hSetBuffering(h, w.value)); }), "no error") << w.name;
-        EXPECT_NE(failure([&] { run(Handle::hSetBuffering(h, BlockBuffering(w.value))); }), "no error")
-            << w.name;
+    for (const auto& [name, value] : wrong) {
+        EXPECT_NE(failure([&] { run(Handle::hSetBuffering(h, value)); }), "no error") << name;
+        EXPECT_NE(failure([&] { run(Handle::hSetBuffering(h, BlockBuffering(value))); }), "no error") << name;
     }
     EXPECT_EQ(sizeOf(path), 0);
     // An illegal size is refused before the flush as well.
@@ -364,12 +343,12 @@ TEST(Misuse, ParsesLexemesAndMailboxes) {
          [](const Value& v) {
              ReadP::readS_to_P(constantFunction(vux::testing::list({v}))).parse(0, str("x"));
          },
-         "a pair", bit(kPair)},
+         "a pair", "a pair"},
         {"what modifyMVar's action answers",
          [&](const Value& v) {
              run(Conc::modifyMVar(mailbox, rts::fun<2>([v](const Value&, const Value&) { return v; })));
          },
-         "a pair", bit(kPair)},
+         "a pair", "a pair"},
     });
     // The mailbox got its value back each time.
     EXPECT_EQ(intOf(rts::force(rts::takeMVar_hash(mailbox))), 41);

@@ -187,27 +187,14 @@ TEST(SyntaxMisuse, NamesAndTheirPartsAreCheckedWhenRead) {
         {"a name compared through Ord", Name_type.expected, holdsOf(Name_type),
          [&](const Value& v) { rts::force(rts::apply(VUX::Classes::compare(inst_Ord_Name()), v, x)); }},
     };
-    const std::pair<const char*, Value> wrongs[] = {
-        {"tag 200 without fields", rts::con(uint8_t(200))},
-        {"a name where a part is expected", x},
-        {"an expression", VarE(x)},
-        {"a function", rts::fun<1>([](const Value& v) { return v; })},
-        {"a boxed Int", VUX::Types::I_hash(3)},
-        {"an empty reference", Value()},
-    };
+    auto wrongs = vux::testing::wrong_values();
+    wrongs.push_back({"a name where a part is expected", x});
+    wrongs.push_back({"an expression", VarE(x)});
     for (const Use& u : uses) {
         SCOPED_TRACE(u.name);
         for (const auto& [what, v] : wrongs) {
             if (v && u.holds(rts::force(v))) continue;  // of one of the type's shapes
-            SCOPED_TRACE(what);
-            try {
-                u.use(v);
-                ADD_FAILURE() << "no exception";
-            } catch (const rts::Exception& e) {
-                EXPECT_NE(std::string(e.what()).find(std::string("expected ") + u.expected),
-                          std::string::npos)
-                    << e.what();
-            }
+            vux::testing::expect_refused(what, [&] { u.use(v); }, std::string("expected ") + u.expected);
         }
     }
 }
