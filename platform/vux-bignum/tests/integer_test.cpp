@@ -752,17 +752,20 @@ TEST(Integer, ValuesOfOtherTypesRaiseNamingInteger) {
         {"pow", [](const Value& v) { integerPow(v, 3); }},
     };
     const Value operands[] = {IS(7), integerBit_hash(100), integerNegate(integerBit_hash(300))};
-    for (const auto& [what, wrong] : not_numbers()) {
+    for (const auto& [what, value] : not_numbers()) {
         SCOPED_TRACE(what);
-        for (const auto& [name, op] : binaries) {
+        const Value& wrong = value;  // captured below: a structured binding cannot be, with clang 14
+        for (const auto& [name, binary] : binaries) {
             SCOPED_TRACE(name);
+            const auto& op = binary;
             for (const Value& good : operands) {
                 EXPECT_TRUE(names_integer([&] { op(good, wrong); }));
                 EXPECT_TRUE(names_integer([&] { op(wrong, good); }));
             }
         }
-        for (const auto& [name, op] : unaries) {
+        for (const auto& [name, unary] : unaries) {
             SCOPED_TRACE(name);
+            const auto& op = unary;
             EXPECT_TRUE(names_integer([&] { op(wrong); }));
         }
         // The check of canonical form answers 0 for the shape of an inline magnitude whose count
@@ -802,10 +805,12 @@ TEST(Natural, ValuesOfOtherTypesRaiseNamingNatural) {
         {"to Integer", [](const Value& v) { integerFromNatural(v); }},
         {"modular inverse", [](const Value& v) { integerRecipMod_hash(IS(3), v); }},
     };
-    for (const auto& [what, wrong] : not_numbers()) {
+    for (const auto& [what, value] : not_numbers()) {
         SCOPED_TRACE(what);
-        for (const auto& [name, op] : ops) {
+        const Value& wrong = value;  // captured below: a structured binding cannot be, with clang 14
+        for (const auto& [name, unary] : ops) {
             SCOPED_TRACE(name);
+            const auto& op = unary;
             EXPECT_EQ(vux::testing::failure([&] { op(wrong); }).rfind("expected a Natural", 0), 0u);
         }
     }
