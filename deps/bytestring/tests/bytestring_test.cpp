@@ -292,15 +292,19 @@ TEST(ByteString, ValuesOfAnotherTypeAreRefused) {
           {"the rest after a chunk", [](const Value& b) { LBS::length(LBS::chunk(BS::fromBytes("x"), b)); }},
           {"compare", [](const Value& b) { LBS::compareLazyByteString(LBS::fromBytes("x"), b); }}}}};
     for (const Kind& kind : kinds)
-        for (const auto& [name, value] : wrongValues) {
+        for (const auto& [name, valueBound] : wrongValues) {
+            const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
             const auto& same = kind.sameShape;
             if (std::find(same.begin(), same.end(), name) != same.end()) continue;
-            for (const auto& [operation, run] : kind.operations)
+            for (const auto& [operation, runBound] : kind.operations) {
+                const auto& run = runBound;
                 vux::testing::expect_refused(std::string(operation) + " of " + name + ", " + kind.expected,
                                              [&] { run(value); }, kind.expected);
+            }
         }
     // A predicate's answer is read as a Bool: anything else is refused, not read as False.
-    for (const auto& [name, value] : wrongValues) {
+    for (const auto& [name, valueBound] : wrongValues) {
+        const auto& value = valueBound;
         const Value answer = rts::fun<1>([value](const Value&) { return value; });
         vux::testing::expect_refused("any with a predicate answering " + name,
                                      [&] { BS::any(answer, BS::fromBytes("ab")); }, "expected a Bool");

@@ -173,9 +173,12 @@ TEST(Map, ValuesOfAnotherTypeAreRefused) {
              Value dEq = inst_Eq_Map(VUX::Classes::inst_Eq_Int(), VUX::Classes::inst_Eq_Int());
              VUX::Classes::test(VUX::Classes::op_eq_eq(dEq), m, m);
          }}};
-    for (const auto& [name, value] : vux::testing::wrong_values()) {
-        for (const auto& [operation, run] : operations)
+    for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
+        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
+        for (const auto& [operation, runBound] : operations) {
+            const auto& run = runBound;
             expect_refused(std::string(operation) + " of " + name, [&] { run(value); }, "expected a Map");
+        }
         // The answer of a caller's comparison, with the generic record (not the Int shortcut).
         Value dOrd = VUX::Classes::ordRecordFrom(VUX::Classes::inst_Eq_Int(),
                                                  rts::fun<2>([value](const Value&, const Value&) { return value; }),

@@ -96,11 +96,14 @@ TEST(Tree, ValuesOfAnotherTypeAreRefused) {
         {"show of a forest holding it", [&](const Value& t) {
              vux::testing::to_string(Show::show(dShow, Node(I_hash(0), vux::testing::list({t}))));
          }}};
-    for (const auto& [name, value] : vux::testing::wrong_values()) {
+    for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
+        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
         if (name == "a pair") continue;  // a node's shape
-        for (const auto& [operation, run] : operations)
+        for (const auto& [operation, runBound] : operations) {
+            const auto& run = runBound;
             vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
                                          "expected a Tree");
+        }
     }
 }
 

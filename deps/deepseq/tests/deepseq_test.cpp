@@ -66,7 +66,8 @@ TEST(DeepSeq, ValuesOfAnotherTypeAreRefused) {
                                   {"Either", inst_NFData_Either(scalar, scalar), "expected an Either", ""},
                                   {"pair", inst_NFData_Tuple2(scalar, scalar), "expected a pair", "a pair"}};
     for (const Instance& instance : instances)
-        for (const auto& [name, value] : vux::testing::wrong_values()) {
+        for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
+            const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
             if (name == instance.sameShape) continue;
             vux::testing::expect_refused(std::string("rnf of ") + instance.name + " given " + name,
                                          [&] { rnf(instance.record, value); }, instance.expected);

@@ -125,10 +125,14 @@ TEST(Directory, ValuesOfAnotherTypeAreRefusedBeforeAnyEffect) {
         {"doesFileExist", [](const Value& p) { Dir::doesFileExist(p); }},
         {"doesDirectoryExist", [](const Value& p) { Dir::doesDirectoryExist(p); }},
         {"removeFile", [](const Value& p) { Dir::removeFile(p); }}};
-    for (const auto& [name, value] : wrongValues)
-        for (const auto& [operation, run] : operations)
+    for (const auto& [name, valueBound] : wrongValues) {
+        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
+        for (const auto& [operation, runBound] : operations) {
+            const auto& run = runBound;
             vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
                                          "expected a ShortByteString");
+        }
+    }
     EXPECT_FALSE(Dir::doesDirectoryExistBytes(full));
     EXPECT_FALSE(Dir::doesDirectoryExistBytes(dir / "made"));
 }

@@ -116,10 +116,13 @@ TEST(OsString, ValuesOfAnotherTypeAreRefused) {
         {"==", [](const Value& os) {
              VUX::Classes::test(VUX::Classes::op_eq_eq(OS::inst_Eq_OsString()), os, os);
          }}};
-    for (const auto& [name, value] : wrongValues) {
-        for (const auto& [operation, run] : operations)
+    for (const auto& [name, valueBound] : wrongValues) {
+        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
+        for (const auto& [operation, runBound] : operations) {
+            const auto& run = runBound;
             vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
                                          "expected a ShortByteString");
+        }
         if (name == "a pair") continue;  // an EncodingError's shape
         vux::testing::expect_refused(
             "show of " + name + " as an EncodingException",

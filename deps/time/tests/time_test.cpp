@@ -249,11 +249,14 @@ TEST(Clock, ValuesOfAnotherTypeAreRefused) {
         {"compare on the left", [&](const Value& t) { Clock::compareUTCTime(t, instant); }},
         {"compare on the right", [&](const Value& t) { Clock::compareUTCTime(instant, t); }},
         {"show", [](const Value& t) { Fmt::showUTCTimeText(t); }}};
-    for (const auto& [name, value] : vux::testing::wrong_values()) {
+    for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
+        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
         if (name == "a pair") continue;  // an instant's shape
-        for (const auto& [operation, run] : operations)
+        for (const auto& [operation, runBound] : operations) {
+            const auto& run = runBound;
             vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
                                          "expected a UTCTime");
+        }
     }
 }
 

@@ -468,7 +468,8 @@ TEST(MonadTrans, ResultsOfAnotherTypeAreRefused) {
          },
          "expected a triple", "", true}};
     for (const Reader& reader : readers)
-        for (const auto& [name, value] : vux::testing::wrong_values()) {
+        for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
+            const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
             // A step answering an empty reference is read by the runtime's suspended computations
             // before any reader here: not this table's case.
             if (name == reader.sameShape || (reader.step && name == "an empty reference")) continue;

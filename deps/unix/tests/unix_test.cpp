@@ -239,7 +239,8 @@ TEST(OpenFlags, WrongValuesAreRefusedBeforeTheFileIsTouched) {
     ASSERT_EQ(::write(fd, "kept", 4), 4);
     close(fd);
     const Value createAndTruncate = flagsFrom(1u << IO::trunc, 0644);
-    for (const auto& [name, value] : wrong_values()) {
+    for (const auto& [name, valueBound] : wrong_values()) {
+        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
         for (const std::string& path : {existing, missing}) {
             expect_refused("the open mode " + name + " for " + path,
                            [&] { IO::openFd(os(path), value, createAndTruncate); }, "expected an OpenMode");
@@ -270,7 +271,8 @@ TEST(Semaphores, WrongFlagsAreRefusedBeforeTheSemaphoreIsCreated) {
     auto open = [&](const Value& flags) {
         Sem::semOpen(vux::testing::str(name), flags, IO::FileMode(0600), 0);
     };
-    for (const auto& [wrong, value] : wrong_values()) {
+    for (const auto& [wrong, valueBound] : wrong_values()) {
+        const auto& value = valueBound;
         if (wrong != "a pair")
             expect_refused("the flag record " + wrong, [&] { open(value); },
                            "expected an OpenSemFlags record");
@@ -284,10 +286,12 @@ TEST(Semaphores, WrongFlagsAreRefusedBeforeTheSemaphoreIsCreated) {
 }
 
 TEST(Process, WrongValuesAreNotReadAsProcessTimes) {
-    for (const auto& [name, value] : wrong_values())
+    for (const auto& [name, valueBound] : wrong_values()) {
+        const auto& value = valueBound;
         expect_refused("processTime of " + name,
                        [&] { System::Posix::Process::processTime(value, System::Posix::Process::userTime); },
                        "expected a ProcessTimes record");
+    }
 }
 
 }  // namespace

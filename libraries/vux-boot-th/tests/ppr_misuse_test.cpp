@@ -230,7 +230,8 @@ TEST(PprMisuse, EachPlaceRaisesNamingItsTypeForEveryWrongValue) {
     for (const Place& p : places()) {
         SCOPED_TRACE(p.name);
         EXPECT_EQ(p.print(p.good), p.goodText);
-        for (const auto& [what, w] : wrongValues(p.constructors)) {
+        for (const auto& [what, wBound] : wrongValues(p.constructors)) {
+            const auto& w = wBound;  // a lambda captures it, which clang 14 cannot do with a binding
             // A value of one of the type's shapes is read as that constructor (a pair where a bang is
             // expected): shapes are all a check can tell apart.
             if (w && p.holds(rts::force(w))) continue;

@@ -217,7 +217,8 @@ TEST(Operations, ValuesThatAreNotAnEitherAreRefused) {
     const Value d = eitherRecord();
     const Value exceptT = inst_MonadError_ExceptT(Either::inst_Monad_Either());
     const Value idFn = fn1([](const Value& x) { return x; });
-    for (const auto& [name, value] : vux::testing::wrong_values()) {
+    for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
+        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
         const Value answer = fn1([value](const Value&) { return value; });
         struct Operation {
             const char* name;
@@ -230,7 +231,8 @@ TEST(Operations, ValuesThatAreNotAnEitherAreRefused) {
             {"handleError", [&] { return handleError(d, timesTen(d), value); }},
             {"modifyError's computation", [&] { return modifyError(exceptT, idFn, Either::Right(value)); }},
             {"mapError's conversion", [&] { return mapError(d, d, answer, Either::Right(I(1))); }, true}};
-        for (const auto& [operation, run, suspended] : operations) {
+        for (const auto& [operation, runBound, suspended] : operations) {
+            const auto& run = runBound;
             // An empty answer is read by the runtime's suspended computations before any reader
             // here: not this table's case.
             if (suspended && name == "an empty reference") continue;

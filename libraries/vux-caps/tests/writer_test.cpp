@@ -292,7 +292,8 @@ TEST(MonadWriter, ResultsOfAnotherTypeAreRefused) {
     const Failing failing[] = {{inst_MonadWriter_ExceptT(dInner), "expected an Either"},
                                {inst_MonadWriter_MaybeT(dInner), "expected a Maybe"}};
     using vux::testing::expect_refused;
-    for (const auto& [name, value] : vux::testing::wrong_values()) {
+    for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
+        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
         // The inner writer yields its result through a suspended computation, which does not take
         // an empty answer: not this table's case.
         const Value yielding = then(innerMonad(), tellInts(dInner, {1}), value);

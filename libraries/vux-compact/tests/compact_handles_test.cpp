@@ -489,7 +489,8 @@ TEST(WrongValues, EveryOperationRaisesNamingTheExpectedTypeAndAllocatesNothing) 
     };
     const uint64_t live = rts::compact_live_bytes();
     for (const Misuse& m : cases) {
-        for (const auto& [what, w] : wrong) {
+        for (const auto& [what, wBound] : wrong) {
+            const auto& w = wBound;  // a lambda captures it, which clang 14 cannot do with a binding
             if (what == m.sameShape) continue;
             const std::string name = std::string(m.name) + " given " + what;
             vux::testing::expect_refused(name, [&] { m.run(w); }, m.expected);

@@ -196,7 +196,8 @@ TEST(Misuse, EveryReadOfACallersValueNamesTheExpectedType) {
     };
     std::ofstream(tixPath) << "kept";
     for (const Operation& op : operations) {
-        for (const auto& [what, w] : wrongValues()) {
+        for (const auto& [what, wBound] : wrongValues()) {
+            const auto& w = wBound;  // a lambda captures it, which clang 14 cannot do with a binding
             if (op.takesPairs && what == "a pair") continue;
             vux::testing::expect_refused(std::string(op.name) + " given " + what, [&] { op.run(w); },
                                          op.expected);

@@ -583,7 +583,8 @@ TEST_F(FileIO, AWrongModeOrFlagRecordOpensAndCreatesNothing) {
     writeBytes(kept, "kept");
     const int descriptors = openDescriptors();
     for (const Opener& o : openers) {
-        for (const auto& [what, w] : wrongValues()) {
+        for (const auto& [what, wBound] : wrongValues()) {
+            const auto& w = wBound;  // a lambda captures it, which clang 14 cannot do with a binding
             for (const std::string& path : {dir / "missing", kept}) {
                 SCOPED_TRACE(std::string(o.name) + " given " + what + " on " + path);
                 vux::testing::expect_refused("opening", [&] { o.open(osp(path), w); }, o.expected);
@@ -599,15 +600,18 @@ TEST_F(FileIO, AWrongModeOrFlagRecordOpensAndCreatesNothing) {
 
 // An annotation takes an IOException only.
 TEST_F(FileIO, AnnotatingAValueOfAnotherTypeRaisesNamingIOException) {
-    for (const auto& [what, w] : wrongValues())
+    for (const auto& [what, wBound] : wrongValues()) {
+        const auto& w = wBound;
         vux::testing::expect_refused(
             what, [&] { rts::force(OsPath::addFilePathToIOError(str("op"), osp("p"), w)); },
             "expected an IOException");
+    }
 }
 
 // The name parts of a temporary file are read before a name is tried.
 TEST_F(FileIO, AWrongNameOfATemporaryFileCreatesNothing) {
-    for (const auto& [what, w] : wrongValues()) {
+    for (const auto& [what, wBound] : wrongValues()) {
+        const auto& w = wBound;
         if (what == "a pair") continue;  // the shape of the name parts
         vux::testing::expect_refused(
             what, [&] { run(Platform::findTempName(w, str("openTempFile"), osp(dir.path()), 0600)); },

@@ -829,7 +829,8 @@ std::vector<std::pair<std::string, Value>> wrongValues() {
 
 void expectEachRaises(const std::vector<Misuse>& cases, bool wordBoxesAreOfTheType = false) {
     for (const Misuse& m : cases) {
-        for (const auto& [what, w] : wrongValues()) {
+        for (const auto& [what, wBound] : wrongValues()) {
+            const auto& w = wBound;  // a lambda captures it, which clang 14 cannot do with a binding
             if (wordBoxesAreOfTheType && isWordBox(what)) continue;
             vux::testing::expect_refused(std::string(m.name) + " given " + what, [&] { m.run(w); },
                                          m.expected);

@@ -529,7 +529,8 @@ TEST(WrongValues, EveryOperationRaisesNamingTheExpectedType) {
          "expected a PPC_64ABI", ArchX86()},
     };
     for (const Misuse& m : cases) {
-        for (const auto& [what, w] : wrongValues(m.otherType)) {
+        for (const auto& [what, wBound] : wrongValues(m.otherType)) {
+            const auto& w = wBound;  // a lambda captures it, which clang 14 cannot do with a binding
             if (m.pairShaped && what == "a pair") continue;
             vux::testing::expect_refused(std::string(m.name) + " given " + what, [&] { m.run(w); },
                                          m.expected);

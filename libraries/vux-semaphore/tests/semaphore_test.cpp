@@ -436,7 +436,8 @@ TEST(WrongValues, EveryOperationRaisesNamingTheExpectedTypeAndActsOnNothing) {
         {"releaseSem", [](const Value& w) { S::releaseSem(w); }, "expected an AbstractSem", true},
     };
     for (const Misuse& m : cases) {
-        for (const auto& [what, w] : wrong) {
+        for (const auto& [what, wBound] : wrong) {
+            const auto& w = wBound;  // a lambda captures it, which clang 14 cannot do with a binding
             if (m.pairShaped && (what == "a pair" || rts::same(w, nameAndNumber))) continue;
             vux::testing::expect_refused(std::string(m.name) + " given " + what, [&] { m.run(w); },
                                          m.expected);

@@ -65,7 +65,8 @@ struct Row {
 // Every wrong value not of the type's shape, given to every operation: the text names the type.
 void expectRefused(const std::vector<Row>& rows) {
     for (const Row& row : rows)
-        for (const auto& [name, value] : wrongValues()) {
+        for (const auto& [name, valueBound] : wrongValues()) {
+            const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
             if (name == row.sameShape) continue;
             const std::string text = failure([&] { row.apply(value); });
             EXPECT_EQ(text.rfind(std::string("expected ") + row.expected, 0), 0u)
@@ -306,7 +307,8 @@ TEST(Misuse, HandlesAndEncodings) {
 TEST(Misuse, NothingIsOpenedCreatedOrWrittenForAWrongValue) {
     vux::testing::TempDirectory dir;
     const auto wrong = wrongValues();
-    for (const auto& [name, value] : wrong) {
+    for (const auto& [name, valueBound] : wrong) {
+        const auto& value = valueBound;
         const std::string path = dir / "never";
         EXPECT_EQ(failure([&] { run(Handle::openFile(str(path), value)); }).rfind("expected an IOMode", 0),
                   0u)
@@ -321,7 +323,8 @@ TEST(Misuse, NothingIsOpenedCreatedOrWrittenForAWrongValue) {
     const std::string path = dir / "buffered";
     const Value h = run(Handle::openFile(str(path), WriteMode()));
     run(Handle::hPutStr(h, str("kept")));
-    for (const auto& [name, value] : wrong) {
+    for (const auto& [name, valueBound] : wrong) {
+        const auto& value = valueBound;
         EXPECT_NE(failure([&] { run(Handle::hSetBuffering(h, value)); }), "no error") << name;
         EXPECT_NE(failure([&] { run(Handle::hSetBuffering(h, BlockBuffering(value))); }), "no error") << name;
     }

@@ -192,7 +192,8 @@ TEST(SyntaxMisuse, NamesAndTheirPartsAreCheckedWhenRead) {
     wrongs.push_back({"an expression", VarE(x)});
     for (const Use& u : uses) {
         SCOPED_TRACE(u.name);
-        for (const auto& [what, v] : wrongs) {
+        for (const auto& [what, vBound] : wrongs) {
+            const auto& v = vBound;  // a lambda captures it, which clang 14 cannot do with a binding
             if (v && u.holds(rts::force(v))) continue;  // of one of the type's shapes
             vux::testing::expect_refused(what, [&] { u.use(v); }, std::string("expected ") + u.expected);
         }
