@@ -39,8 +39,8 @@ inline constexpr uint8_t Tuple_tag = 0;
 // A tuple of N components a caller supplies: the one constructor with exactly its N fields.
 namespace detail {
 template <size_t N>
-inline constexpr std::array<char, 24> tuple_text = [] {
-    std::array<char, 24> t{};
+inline constexpr std::array<char, 25> tuple_text = [] {  // the text and its NUL
+    std::array<char, 25> t{};
     const char head[] = "a tuple of ";
     size_t i = 0;
     for (char c : std::string_view(head)) t[i++] = c;
