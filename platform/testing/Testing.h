@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,16 @@ inline void expect_refused(const std::string& what, const std::function<void()>&
 // fieldless constructor of tag 200, a pair, a list cell, a function, a boxed Int, a boxed Double
 // and an empty reference. New values on every call; a test appends values of its own.
 std::vector<std::pair<std::string, Value>> wrong_values();
+
+// An operation on one value, named, for tables of operations that must refuse a wrong value.
+using Operation = std::pair<const char*, std::function<void(const Value&)>>;
+// Gives `value` (described as `name`) to each operation, every one of which must raise naming
+// `expected`.
+inline void expect_each_refused(std::span<const Operation> operations, const std::string& name,
+                                const Value& value, const std::string& expected) {
+    for (const Operation& operation : operations)
+        expect_refused(std::string(operation.first) + " of " + name, [&] { operation.second(value); }, expected);
+}
 
 // A list of the given values, and the values of a list forced to its end (elements unevaluated).
 Value list(const std::vector<Value>& items);

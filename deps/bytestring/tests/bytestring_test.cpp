@@ -255,7 +255,7 @@ TEST(ByteString, ValuesOfAnotherTypeAreRefused) {
     auto wrongValues = vux::testing::wrong_values();
     wrongValues.push_back({"a strict ByteString", BS::fromBytes("abc")});
     wrongValues.push_back({"a ShortByteString", SBS::fromBytes("abc")});
-    using Operation = std::pair<const char*, std::function<void(const Value&)>>;
+    using vux::testing::Operation;
     const Value isZero =
         rts::fun<1>([](const Value& w) { return VUX::Types::fromBool(BS::word8Of(rts::force(w)) == 0); });
     struct Kind {
@@ -292,19 +292,14 @@ TEST(ByteString, ValuesOfAnotherTypeAreRefused) {
           {"the rest after a chunk", [](const Value& b) { LBS::length(LBS::chunk(BS::fromBytes("x"), b)); }},
           {"compare", [](const Value& b) { LBS::compareLazyByteString(LBS::fromBytes("x"), b); }}}}};
     for (const Kind& kind : kinds)
-        for (const auto& [name, valueBound] : wrongValues) {
-            const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
+        for (const auto& [name, value] : wrongValues) {
             const auto& same = kind.sameShape;
             if (std::find(same.begin(), same.end(), name) != same.end()) continue;
-            for (const auto& [operation, runBound] : kind.operations) {
-                const auto& run = runBound;
-                vux::testing::expect_refused(std::string(operation) + " of " + name + ", " + kind.expected,
-                                             [&] { run(value); }, kind.expected);
-            }
+            vux::testing::expect_each_refused(kind.operations, name, value, kind.expected);
         }
     // A predicate's answer is read as a Bool: anything else is refused, not read as False.
     for (const auto& [name, valueBound] : wrongValues) {
-        const auto& value = valueBound;
+        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
         const Value answer = rts::fun<1>([value](const Value&) { return value; });
         vux::testing::expect_refused("any with a predicate answering " + name,
                                      [&] { BS::any(answer, BS::fromBytes("ab")); }, "expected a Bool");

@@ -162,7 +162,7 @@ TEST(Map, EqualityAndTextForm) {
 // a pair. None is read as a Tip or as a comparison's answer.
 TEST(Map, ValuesOfAnotherTypeAreRefused) {
     const Value one = singleton(I_hash(1), I_hash(10));
-    const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
+    const vux::testing::Operation operations[] = {
         {"size", [](const Value& m) { size(m); }},
         {"lookup", [](const Value& m) { lookup(intOrd(), I_hash(1), m); }},
         {"member", [](const Value& m) { member(intOrd(), I_hash(1), m); }},
@@ -175,10 +175,7 @@ TEST(Map, ValuesOfAnotherTypeAreRefused) {
          }}};
     for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
         const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
-        for (const auto& [operation, runBound] : operations) {
-            const auto& run = runBound;
-            expect_refused(std::string(operation) + " of " + name, [&] { run(value); }, "expected a Map");
-        }
+        vux::testing::expect_each_refused(operations, name, value, "expected a Map");
         // The answer of a caller's comparison, with the generic record (not the Int shortcut).
         Value dOrd = VUX::Classes::ordRecordFrom(VUX::Classes::inst_Eq_Int(),
                                                  rts::fun<2>([value](const Value&, const Value&) { return value; }),

@@ -83,7 +83,7 @@ TEST(Tree, DeepTreesRaiseStackOverflow) {
 // read as one.
 TEST(Tree, ValuesOfAnotherTypeAreRefused) {
     const Value dShow = inst_Show_Tree(Show::inst_Show_Int());
-    const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
+    const vux::testing::Operation operations[] = {
         {"rootLabel", [](const Value& t) { rootLabel(t); }},
         {"subForest", [](const Value& t) { subForest(t); }},
         {"flatten", [](const Value& t) { vux::testing::int_values(flatten(t)); }},
@@ -96,14 +96,9 @@ TEST(Tree, ValuesOfAnotherTypeAreRefused) {
         {"show of a forest holding it", [&](const Value& t) {
              vux::testing::to_string(Show::show(dShow, Node(I_hash(0), vux::testing::list({t}))));
          }}};
-    for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
-        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
+    for (const auto& [name, value] : vux::testing::wrong_values()) {
         if (name == "a pair") continue;  // a node's shape
-        for (const auto& [operation, runBound] : operations) {
-            const auto& run = runBound;
-            vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
-                                         "expected a Tree");
-        }
+        vux::testing::expect_each_refused(operations, name, value, "expected a Tree");
     }
 }
 

@@ -120,18 +120,13 @@ TEST(Directory, ValuesOfAnotherTypeAreRefusedBeforeAnyEffect) {
     Value array = rts::byte_array_from(full.data(), full.size());
     auto wrongValues = vux::testing::wrong_values();
     wrongValues.push_back({"a strict ByteString slice", Data::ByteString::BS(array, 0, full.size() - 5)});
-    const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
+    const vux::testing::Operation operations[] = {
         {"createDirectoryIfMissing", [](const Value& p) { Dir::createDirectoryIfMissing(true, p); }},
         {"doesFileExist", [](const Value& p) { Dir::doesFileExist(p); }},
         {"doesDirectoryExist", [](const Value& p) { Dir::doesDirectoryExist(p); }},
         {"removeFile", [](const Value& p) { Dir::removeFile(p); }}};
-    for (const auto& [name, valueBound] : wrongValues) {
-        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
-        for (const auto& [operation, runBound] : operations) {
-            const auto& run = runBound;
-            vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
-                                         "expected a ShortByteString");
-        }
+    for (const auto& [name, value] : wrongValues) {
+        vux::testing::expect_each_refused(operations, name, value, "expected a ShortByteString");
     }
     EXPECT_FALSE(Dir::doesDirectoryExistBytes(full));
     EXPECT_FALSE(Dir::doesDirectoryExistBytes(dir / "made"));

@@ -109,7 +109,7 @@ TEST(OsString, ValuesOfAnotherTypeAreRefused) {
     auto wrongValues = vux::testing::wrong_values();
     wrongValues.push_back({"a strict ByteString", Data::ByteString::fromBytes("abc")});
     const Value dShow = OS::inst_Show_EncodingException();
-    const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
+    const vux::testing::Operation operations[] = {
         {"decodeUtf8", [](const Value& os) { OS::decodeUtf8(os); }},
         {"decodeFS", [](const Value& os) { OS::decodeFS(os); }},
         {"unpack", [](const Value& os) { vux::testing::items(OS::unpack(os)); }},
@@ -118,11 +118,7 @@ TEST(OsString, ValuesOfAnotherTypeAreRefused) {
          }}};
     for (const auto& [name, valueBound] : wrongValues) {
         const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
-        for (const auto& [operation, runBound] : operations) {
-            const auto& run = runBound;
-            vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
-                                         "expected a ShortByteString");
-        }
+        vux::testing::expect_each_refused(operations, name, value, "expected a ShortByteString");
         if (name == "a pair") continue;  // an EncodingError's shape
         vux::testing::expect_refused(
             "show of " + name + " as an EncodingException",

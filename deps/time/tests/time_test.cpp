@@ -243,20 +243,15 @@ TEST(Clock, InstantsOrderByDayThenTimeOfDay) {
 // instead of being read as one. A pair has an instant's shape and is read as one.
 TEST(Clock, ValuesOfAnotherTypeAreRefused) {
     const Value instant = Clock::utcTime(60000, 0);
-    const std::pair<const char*, std::function<void(const Value&)>> operations[] = {
+    const vux::testing::Operation operations[] = {
         {"utctDay", [](const Value& t) { Clock::utctDay(t); }},
         {"utctDayTime", [](const Value& t) { Clock::utctDayTime(t); }},
         {"compare on the left", [&](const Value& t) { Clock::compareUTCTime(t, instant); }},
         {"compare on the right", [&](const Value& t) { Clock::compareUTCTime(instant, t); }},
         {"show", [](const Value& t) { Fmt::showUTCTimeText(t); }}};
-    for (const auto& [name, valueBound] : vux::testing::wrong_values()) {
-        const auto& value = valueBound;  // a lambda captures it, which clang 14 cannot do with a binding
+    for (const auto& [name, value] : vux::testing::wrong_values()) {
         if (name == "a pair") continue;  // an instant's shape
-        for (const auto& [operation, runBound] : operations) {
-            const auto& run = runBound;
-            vux::testing::expect_refused(std::string(operation) + " of " + name, [&] { run(value); },
-                                         "expected a UTCTime");
-        }
+        vux::testing::expect_each_refused(operations, name, value, "expected a UTCTime");
     }
 }
 
