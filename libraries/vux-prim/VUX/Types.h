@@ -154,7 +154,6 @@ inline constexpr uint8_t Unlifted_tag = 1;
 extern const rts::StaticNullary Lifted_closure;
 extern const rts::StaticNullary Unlifted_closure;
 extern rts::Object* const Levity_closure_tbl[2];
-inline constexpr rts::DataType Levity_type = rts::enumeration<2>("a Levity (Lifted or Unlifted)");
 
 // Multiplicity
 inline constexpr uint8_t One_tag = 0;
@@ -162,7 +161,6 @@ inline constexpr uint8_t Many_tag = 1;
 extern const rts::StaticNullary One_closure;
 extern const rts::StaticNullary Many_closure;
 extern rts::Object* const Multiplicity_closure_tbl[2];
-inline constexpr rts::DataType Multiplicity_type = rts::enumeration<2>("a Multiplicity (One or Many)");
 
 // SPEC
 inline constexpr uint8_t SPEC_tag = 0;
@@ -170,7 +168,6 @@ inline constexpr uint8_t SPEC2_tag = 1;
 extern const rts::StaticNullary SPEC_closure;
 extern const rts::StaticNullary SPEC2_closure;
 extern rts::Object* const SPEC_closure_tbl[2];
-inline constexpr rts::DataType SPEC_type = rts::enumeration<2>("a SPEC (SPEC or SPEC2)");
 
 // TypeLitSort
 inline constexpr uint8_t TypeLitSymbol_tag = 0;
@@ -180,7 +177,6 @@ extern const rts::StaticNullary TypeLitSymbol_closure;
 extern const rts::StaticNullary TypeLitNat_closure;
 extern const rts::StaticNullary TypeLitChar_closure;
 extern rts::Object* const TypeLitSort_closure_tbl[3];
-inline constexpr rts::DataType TypeLitSort_type = rts::enumeration<3>("a TypeLitSort");
 
 // VecCount
 inline constexpr uint8_t Vec2_tag = 0;
@@ -190,7 +186,6 @@ inline constexpr uint8_t Vec16_tag = 3;
 inline constexpr uint8_t Vec32_tag = 4;
 inline constexpr uint8_t Vec64_tag = 5;
 extern rts::Object* const VecCount_closure_tbl[6];
-inline constexpr rts::DataType VecCount_type = rts::enumeration<6>("a VecCount");
 
 // VecElem
 inline constexpr uint8_t Int8ElemRep_tag = 0;
@@ -204,7 +199,6 @@ inline constexpr uint8_t Word64ElemRep_tag = 7;
 inline constexpr uint8_t FloatElemRep_tag = 8;
 inline constexpr uint8_t DoubleElemRep_tag = 9;
 extern rts::Object* const VecElem_closure_tbl[10];
-inline constexpr rts::DataType VecElem_type = rts::enumeration<10>("a VecElem");
 
 // ---------------------------------------------------------------------------------------------
 // RuntimeRep: four constructors with fields, then thirteen without.
@@ -225,8 +219,6 @@ inline constexpr uint8_t Word64Rep_tag = 13;
 inline constexpr uint8_t AddrRep_tag = 14;
 inline constexpr uint8_t FloatRep_tag = 15;
 inline constexpr uint8_t DoubleRep_tag = 16;
-inline constexpr rts::DataType RuntimeRep_type{
-    "a RuntimeRep", {{2}, {1}, {1}, {1}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}};
 // The static values of the thirteen constructors without fields, by tag (entries 0 to 3 null).
 extern rts::Object* const RuntimeRep_nullary_tbl[17];
 inline Value VecRep(Value count, Value elem) { return rts::con(VecRep_tag, std::move(count), std::move(elem)); }
@@ -263,7 +255,6 @@ inline constexpr uint8_t KindRepFun_tag = 3;
 inline constexpr uint8_t KindRepTYPE_tag = 4;
 inline constexpr uint8_t KindRepTypeLitS_tag = 5;
 inline constexpr uint8_t KindRepTypeLitD_tag = 6;
-inline constexpr rts::DataType KindRep_type{"a KindRep", {{2}, {0, 1}, {2}, {2}, {1}, {1, 1}, {2}}};
 inline Value KindRepTyConApp(Value tycon, Value args) {
     return rts::con(KindRepTyConApp_tag, std::move(tycon), std::move(args));
 }
