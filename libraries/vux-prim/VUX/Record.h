@@ -70,17 +70,10 @@ namespace vux::VUX::Record {
 
 using rts::Value;
 
-// A field of a record: the record is evaluated, the field is not.
-template <size_t I>
-RTS_INLINE const Value& field(const Value& record) {
-    return rts::field(rts::force(record), I);
-}
-// The field would outlive a temporary record: the selectors copy it instead.
-template <size_t I>
-const Value& field(Value&& record) = delete;
-// A field of a record a caller supplies as one of Class: anything but a constructor of the class's
-// number of fields raises "expected a record of class <Class>" (records of classes with as many
-// fields have one shape).
+// A field of a record a caller supplies as one of Class, the record evaluated, the field not:
+// anything but a constructor of the class's number of fields raises "expected a record of class
+// <Class>" (records of classes with as many fields have one shape). The field would outlive a
+// temporary record: the selectors copy it instead.
 template <class Class, size_t I>
 RTS_INLINE const Value& field(const Value& record) {
     static_assert(I < Class::fields);

@@ -75,13 +75,13 @@ struct PrettyCopy {
     // The record and its defaults
 
     static Value pPrintPrec(const Value& d, const Value& l, const Value& p, const Value& x) {
-        return rts::apply(VUX::Record::field<Class::pPrintPrec>(d), l, p, x);
+        return rts::apply(VUX::Record::field<Class, Class::pPrintPrec>(d), l, p, x);
     }
     static Value pPrint(const Value& d, const Value& x) {
-        return rts::apply(VUX::Record::field<Class::pPrint>(d), x);
+        return rts::apply(VUX::Record::field<Class, Class::pPrint>(d), x);
     }
     static Value pPrintList(const Value& d, const Value& l, const Value& xs) {
-        return rts::apply(VUX::Record::field<Class::pPrintList>(d), l, xs);
+        return rts::apply(VUX::Record::field<Class, Class::pPrintList>(d), l, xs);
     }
 
     static Value defaultPPrintList(const Value& prec, const Value& l, const Value& xs) {
