@@ -408,7 +408,9 @@ std::vector<WrongValueRow> wrongValueRows() {
          "a Span"},
         {"sOffset", [](const Value& w) { force(D::sOffset(w)); }, "a Spans"},
         {"sOutput", [](const Value& w) { force(D::sOutput(w)); }, "a Spans"},
-        // The Pretty class's instances.
+        // The Pretty class's instances, and its record itself.
+        {"prettyShow given another value as its record", [](const Value& w) { prettyShown(w, I(1)); },
+         "a record of class Pretty"},
         {"prettyShow of a Bool", [](const Value& w) { prettyShown(AC::inst_Pretty_Bool(), w); }, "a Bool"},
         {"prettyShow of an Ordering", [](const Value& w) { prettyShown(AC::inst_Pretty_Ordering(), w); },
          "an Ordering"},
