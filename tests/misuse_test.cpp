@@ -570,16 +570,19 @@ TEST(Misuse, AValueOfAnotherTypeIsRefusedByEveryLibrary) {
     for (const WrongValueRow& row : wrongValueRows(places)) {
         for (const auto& [name, value] : wrongValues()) {
             if (row.isDocument && name == kDocumentNode) continue;
-            SCOPED_TRACE(std::string(row.name) + ", given " + name);
-            try {
-                row.call(value);
-                ADD_FAILURE() << "no exception";
-            } catch (const rts::Exception& e) {
-                const std::string what = e.what();
-                EXPECT_TRUE(namesExpected(what, row.type, !value)) << what;
-                EXPECT_EQ(rts::display(e), what);
+            // The value as it is, and the same value still suspended: a reader forces before it looks.
+            for (const bool suspended : {false, true}) {
+                SCOPED_TRACE(std::string(row.name) + ", given " + name + (suspended ? ", suspended" : ""));
+                try {
+                    row.call(suspended ? rts::delay([v = value] { return v; }) : value);
+                    ADD_FAILURE() << "no exception";
+                } catch (const rts::Exception& e) {
+                    const std::string what = e.what();
+                    EXPECT_TRUE(namesExpected(what, row.type, !value)) << what;
+                    EXPECT_EQ(rts::display(e), what);
+                }
+                if (row.nothingDone) row.nothingDone();
             }
-            if (row.nothingDone) row.nothingDone();
         }
     }
 }
